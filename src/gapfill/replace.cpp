@@ -1,0 +1,169 @@
+#include "gapfill/replace.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "gapfill/interpolate.hpp"
+#include "surfdat/records.hpp"
+#include "textio/arithmetic.hpp"
+#include "textio/files.hpp"
+#include "textio/free_write.hpp"
+#include "textio/run_end.hpp"
+
+namespace palbrex::gapfill {
+
+namespace {
+
+using surfdat::SurfRecord;
+using textio::Unit;
+
+constexpr std::string_view separator = "--------------------------------------------------";
+
+// The fill of the chosen value over one closed gap, set up once.
+class Fill {
+ public:
+  Fill(std::int32_t var_type, std::int32_t stn_index, std::int32_t gap_count, const LastValid& last,
+       const LastValid& closing, std::int32_t closing_cloud_aux)
+      : var_type_(var_type), station_(static_cast<std::size_t>(stn_index - 1)), cloud_aux_(closing_cloud_aux) {
+    float weight = gap_weight(gap_count);
+    switch (var_type) {
+      case surfdat::wind:
+        real_ = real_ramp(last.wind_speed, closing.wind_speed, weight);
+        direction_ = direction_ramp(last.wind_dir, closing.wind_dir, weight);
+        break;
+      case surfdat::temp:
+        real_ = real_ramp(last.temperature, closing.temperature, weight);
+        break;
+      case surfdat::rhum:
+        integer_ = integer_ramp(last.rel_humidity, closing.rel_humidity, weight);
+        break;
+      case surfdat::cloud:
+        integer_ = integer_ramp(last.cloud_cover, closing.cloud_cover, weight);
+        break;
+      default:
+        real_ = real_ramp(last.pressure, closing.pressure, weight);
+        break;
+    }
+  }
+
+  // Puts the filled value(s) for time step i of the stretch into record.
+  void apply(SurfRecord& record, std::int32_t i) const {
+    switch (var_type_) {
+      case surfdat::wind:
+        record.wind_speed[station_] = real_.value(i);
+        record.wind_dir[station_] = direction_.value(i);
+        break;
+      case surfdat::temp:
+        record.temperature[station_] = real_.value(i);
+        break;
+      case surfdat::rhum:
+        record.rel_humidity[station_] = integer_.value(i);
+        break;
+      case surfdat::cloud:
+        record.cloud_cover[station_] = integer_.value(i);
+        record.cloud_aux[station_] = cloud_aux_;
+        break;
+      default:
+        record.pressure[station_] = real_.value(i);
+        break;
+    }
+  }
+
+ private:
+  std::int32_t var_type_;
+  std::size_t station_;
+  std::int32_t cloud_aux_;
+  RealRamp real_{};
+  DirectionRamp direction_{};
+  IntegerRamp integer_{};
+};
+
+// Whether an interpolation between these ends would use a missing value:
+// the start of a gap that opens at the first time step, or, for wind, a
+// direction that was not observed at either end.
+bool ends_observed(std::int32_t var_type, const LastValid& last, const LastValid& closing) {
+  switch (var_type) {
+    case surfdat::wind:
+      return !surfdat::is_missing(last.wind_speed) && !surfdat::is_missing(last.wind_dir) &&
+             !surfdat::is_missing(closing.wind_dir);
+    case surfdat::temp:
+      return !surfdat::is_missing(last.temperature);
+    case surfdat::rhum:
+      return !surfdat::is_missing(last.rel_humidity);
+    case surfdat::cloud:
+      return !surfdat::is_missing(last.cloud_cover);
+    default:
+      return !surfdat::is_missing(last.pressure);
+  }
+}
+
+// Reads the held time steps back and writes each to the output file, then
+// to the list file, filled when `fill` is given.
+void write_stretch(Unit& scratch, std::int32_t gap_count, const Fill* fill, std::int32_t subhourly,
+                   std::int32_t n_stations, Unit& output, Unit& list, SurfRecord& record) {
+  scratch.rewind();
+  for (std::int32_t i = 1; i <= gap_count; ++i) {
+    std::int32_t end_of_file = 0;
+    surfdat::rds(subhourly, n_stations, scratch, record, end_of_file);
+    if (end_of_file != 0) scratch.fail(textio::exit_system, "end of file met by a read of a held time step");
+    if (fill != nullptr) fill->apply(record, i);
+    surfdat::wrs(subhourly, n_stations, output, record);
+    surfdat::wrs(subhourly, n_stations, list, record);
+  }
+}
+
+// The gap's steps: held, read on to the closing one, then written.
+void handle_gap(std::int32_t var_type, std::int32_t subhourly, std::int32_t stn_index, std::int32_t hour_limit,
+                std::int32_t n_stations, Unit& input, Unit& output, Unit& list, SurfRecord& record,
+                LastValid& last_valid, std::int32_t& end_of_input) {
+  end_of_input = 0;
+  textio::write_free(list, separator);
+  textio::write_free(list);
+  textio::write_free(list, separator);
+
+  std::unique_ptr<Unit> scratch = textio::open_scratch();
+  std::int32_t gap_count = 1;
+  surfdat::wrs(subhourly, n_stations, *scratch, record);
+  for (;;) {
+    std::int32_t end_of_file = 0;
+    surfdat::rds(subhourly, n_stations, input, record, end_of_file);
+    if (end_of_file != 0) {
+      // No closing time step: the held ones go on as they were read.
+      write_stretch(*scratch, gap_count, nullptr, subhourly, n_stations, output, list, record);
+      end_of_input = 1;
+      scratch->close();
+      return;
+    }
+    gap_count = textio::store_integer(std::int64_t{gap_count} + 1);
+    surfdat::wrs(subhourly, n_stations, *scratch, record);
+    if (surfdat::value_present(record, var_type, stn_index)) break;
+  }
+
+  // The closing values as read, before the stretch is rewritten.
+  LastValid closing = all_values(record, stn_index);
+  std::int32_t closing_cloud_aux = record.cloud_aux[static_cast<std::size_t>(stn_index - 1)];
+  std::optional<Fill> fill;
+  if (gap_count <= hour_limit && ends_observed(var_type, last_valid, closing)) {
+    fill.emplace(var_type, stn_index, gap_count, last_valid, closing, closing_cloud_aux);
+  }
+  write_stretch(*scratch, gap_count, fill ? &*fill : nullptr, subhourly, n_stations, output, list, record);
+  refresh(last_valid, closing, var_type);
+  scratch->close();
+}
+
+}  // namespace
+
+void replace(std::int32_t var_type, std::int32_t subhourly, std::int32_t stn_index, std::int32_t hour_limit,
+             std::int32_t n_stations, Unit& input, Unit& output, Unit& list, SurfRecord& record,
+             LastValid& last_valid, std::int32_t& end_of_input) {
+  std::string where = "in replace, handling the gap that opens at the time step " + std::to_string(record.end_year) +
+                      " " + std::to_string(record.end_jday) + " " + std::to_string(record.end_hour);
+  textio::located(where, [&] {
+    handle_gap(var_type, subhourly, stn_index, hour_limit, n_stations, input, output, list, record, last_valid,
+               end_of_input);
+  });
+}
+
+}  // namespace palbrex::gapfill

@@ -1,0 +1,20 @@
+#include "surfdat/header_report.hpp"
+
+#include "textio/fixed_write.hpp"
+#include "textio/format.hpp"
+#include "textio/run_end.hpp"
+
+namespace palbrex::surfdat {
+
+namespace {
+
+const textio::Format console_notice{"(1X,'ERROR in PALBREX run - see PALBREX.LST file')"};
+
+}  // namespace
+
+void stop_after_report(textio::Unit& console_out) {
+  textio::write_fixed(console_out, console_notice);
+  throw textio::RunEnd(textio::exit_program_error, "");
+}
+
+}  // namespace palbrex::surfdat

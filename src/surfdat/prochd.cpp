@@ -1,0 +1,217 @@
+#include "surfdat/prochd.hpp"
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "surfdat/header_report.hpp"
+#include "surfdat/surf_record.hpp"
+#include "textio/arithmetic.hpp"
+#include "textio/fixed_read.hpp"
+#include "textio/fixed_text.hpp"
+#include "textio/fixed_write.hpp"
+#include "textio/format.hpp"
+#include "textio/free_read.hpp"
+#include "textio/free_write.hpp"
+#include "textio/run_end.hpp"
+
+namespace palbrex::surfdat {
+
+namespace {
+
+using textio::FixedText;
+using textio::Format;
+using textio::FreeReader;
+using textio::located;
+using textio::Unit;
+
+const Format dataset_line{"(2A16,A64)"};
+const Format comment_count_line{"(I4)"};
+const Format comment_line{"(A80)"};
+const Format added_comment_line{"(A53,I8)"};
+const Format eight_column_line{"(A8)"};  // keyword line and extra line
+const Format keyword_parameters_line{"(A8,A12)"};
+const Format keyword_parameter3_line{"(A4)"};
+const Format subhourly_integer_line{"(9I6)"};
+const Format hourly_integer_line{"(8I6)"};
+const Format station_id_line{"(I8)"};
+const Format station_detail_line{"(I8,A6,2A20,F7.1)"};
+
+constexpr std::string_view surf_dat_name = "SURF.DAT        ";
+constexpr std::string_view id_list_keyword = "NONE    ";
+constexpr std::string_view subhourly_version = "2.1             ";
+
+constexpr std::array<std::string_view, 5> added_comment_texts = {
+    "PALBREX: interpolate   Winds  in time for station ID ",
+    "PALBREX: interpolate   Temps  in time for station ID ",
+    "PALBREX: interpolate    RH    in time for station ID ",
+    "PALBREX: interpolate   Cloud  in time for station ID ",
+    "PALBREX: interpolate Pressure in time for station ID ",
+};
+
+// The stations of the header, for the call.
+struct StationList {
+  explicit StationList(std::int32_t capacity)
+      : ids(static_cast<std::size_t>(capacity), 0),
+        codes(static_cast<std::size_t>(capacity)),
+        texts1(static_cast<std::size_t>(capacity)),
+        texts2(static_cast<std::size_t>(capacity)),
+        values(static_cast<std::size_t>(capacity), 0.0F) {}
+
+  std::vector<std::int32_t> ids;
+  std::vector<FixedText<4>> codes;
+  std::vector<FixedText<16>> texts1;
+  std::vector<FixedText<16>> texts2;
+  std::vector<float> values;
+};
+
+// H8: the integer line, read free-format and written in six-column fields.
+std::int32_t copy_integer_line(Unit& input, Unit& output, bool subhourly) {
+  std::array<std::int32_t, 9> values{};
+  std::size_t count = subhourly ? 9 : 8;
+  {
+    FreeReader read(input, FreeReader::AtEnd::error);
+    for (std::size_t i = 0; i < count; ++i) read >> values[i];
+    read.finish();
+  }
+  textio::FixedWriter write(output, subhourly ? subhourly_integer_line : hourly_integer_line);
+  for (std::size_t i = 0; i < count; ++i) write << values[i];
+  write.finish();
+  return values[count - 1];
+}
+
+// H9, ID-list form: one read of all IDs, written one per line.
+void copy_station_ids(Unit& input, Unit& output, StationList& stations, std::int32_t n_stations) {
+  FreeReader read(input, FreeReader::AtEnd::error);
+  for (std::int32_t i = 0; i < n_stations; ++i) read >> stations.ids[static_cast<std::size_t>(i)];
+  read.finish();
+  textio::FixedWriter write(output, station_id_line);
+  for (std::int32_t i = 0; i < n_stations; ++i) write << stations.ids[static_cast<std::size_t>(i)];
+  write.finish();
+}
+
+// H9, detail form: one read and one written line per station.
+void copy_station_details(Unit& input, Unit& output, StationList& stations, std::int32_t n_stations) {
+  for (std::size_t i = 0; i < static_cast<std::size_t>(n_stations); ++i) {
+    FreeReader read(input, FreeReader::AtEnd::error);
+    read >> stations.ids[i] >> stations.codes[i] >> stations.texts1[i] >> stations.texts2[i] >> stations.values[i];
+    read.finish();
+    textio::write_fixed(output, station_detail_line, stations.ids[i], stations.codes[i].view(),
+                        stations.texts1[i].view(), stations.texts2[i].view(), stations.values[i]);
+  }
+}
+
+[[noreturn]] void report_var_type(Unit& list, Unit& console_out, std::int32_t var_type) {
+  textio::write_free(list);
+  textio::write_free(list, std::string_view("PROCHD:  Invalid Met Data Type"));
+  textio::write_free(list, std::string_view("Expected 1,2,3,4 or 5"));
+  textio::write_free(list, std::string_view("Requested type = "), var_type);
+  stop_after_report(console_out);
+}
+
+[[noreturn]] void report_dataset(Unit& list, Unit& console_out, const FixedText<16>& dataset_name) {
+  textio::write_free(list);
+  textio::write_free(list, std::string_view("PROCHD:  Invalid SURF.DAT file"));
+  textio::write_free(list, std::string_view("Dataset name found = "), dataset_name.view());
+  textio::write_free(list, std::string_view("Dataset name expected = "), std::string_view("SURF.DAT"));
+  stop_after_report(console_out);
+}
+
+[[noreturn]] void report_too_many(Unit& list, Unit& console_out, std::int32_t n_stations, std::int32_t capacity) {
+  textio::write_free(list);
+  textio::write_free(list, std::string_view("PROCHD:  Too many stations"));
+  textio::write_free(list, std::string_view("Stations in header = "), n_stations);
+  textio::write_free(list, std::string_view("Maximum stations = "), capacity);
+  stop_after_report(console_out);
+}
+
+[[noreturn]] void report_station(Unit& list, Unit& console_out, std::int32_t stn_id, const StationList& stations,
+                                 std::int32_t n_stations) {
+  textio::write_free(list);
+  textio::write_free(list, std::string_view("PROCHD:  Invalid Station ID"));
+  textio::write_free(list, std::string_view("Requested station ID = "), stn_id);
+  textio::write_free(list, std::string_view("Station IDs found in SURF.DAT file:"));
+  for (std::int32_t i = 1; i <= n_stations; ++i) {
+    textio::write_free(list, i, stations.ids[static_cast<std::size_t>(i - 1)]);
+  }
+  stop_after_report(console_out);
+}
+
+}  // namespace
+
+void prochd(Unit& list, Unit& input, Unit& output, std::int32_t capacity, std::int32_t stn_id,
+            std::int32_t var_type, Unit& console_out, std::int32_t& n_stations, std::int32_t& stn_index,
+            std::int32_t& subhourly) {
+  StationList stations(capacity);
+  if (!valid_var_type(var_type)) report_var_type(list, console_out, var_type);
+
+  FixedText<16> dataset_name;
+  FixedText<16> dataset_version;
+  FixedText<64> dataset_label;
+  located("in prochd, reading the dataset line", [&] {
+    textio::read_fixed(input, dataset_line, dataset_name, dataset_version, dataset_label);
+  });
+  if (dataset_name != surf_dat_name) report_dataset(list, console_out, dataset_name);
+  textio::write_fixed(output, dataset_line, dataset_name.view(), dataset_version.view(), dataset_label.view());
+
+  std::int32_t comment_count = 0;
+  located("in prochd, reading the comment count", [&] {
+    FreeReader read(input, FreeReader::AtEnd::error);
+    read >> comment_count;
+    read.finish();
+  });
+  textio::write_fixed(output, comment_count_line, textio::store_integer(std::int64_t{comment_count} + 1));
+  for (std::int32_t i = 1; i <= comment_count; ++i) {
+    FixedText<80> comment;
+    located("in prochd, reading comment line " + std::to_string(i),
+            [&] { textio::read_fixed(input, comment_line, comment); });
+    textio::write_fixed(output, comment_line, comment.view());
+  }
+  textio::write_fixed(output, added_comment_line, added_comment_texts[static_cast<std::size_t>(var_type - 1)],
+                      stn_id);
+
+  FixedText<8> header_keyword;
+  located("in prochd, reading the keyword line",
+          [&] { textio::read_fixed(input, eight_column_line, header_keyword); });
+  textio::write_fixed(output, eight_column_line, header_keyword.view());
+  bool id_list_form = header_keyword == id_list_keyword;
+  if (!id_list_form) {
+    FixedText<8> keyword_param1;
+    FixedText<12> keyword_param2;
+    FixedText<4> keyword_param3;
+    located("in prochd, reading the keyword parameter lines", [&] {
+      textio::read_fixed(input, keyword_parameters_line, keyword_param1, keyword_param2);
+      textio::read_fixed(input, keyword_parameter3_line, keyword_param3);
+    });
+    textio::write_fixed(output, keyword_parameters_line, keyword_param1.view(), keyword_param2.view());
+    textio::write_fixed(output, keyword_parameter3_line, keyword_param3.view());
+  }
+
+  subhourly = dataset_version == subhourly_version ? 1 : 0;
+  if (subhourly != 0) {
+    FixedText<8> extra_text;
+    located("in prochd, reading the line after the keyword",
+            [&] { textio::read_fixed(input, eight_column_line, extra_text); });
+    textio::write_fixed(output, eight_column_line, extra_text.view());
+  }
+  n_stations = located("in prochd, reading the integer line ending with the station count",
+                       [&] { return copy_integer_line(input, output, subhourly != 0); });
+  if (n_stations > capacity) report_too_many(list, console_out, n_stations, capacity);
+
+  if (id_list_form) {
+    located("in prochd, reading the station IDs",
+            [&] { copy_station_ids(input, output, stations, n_stations); });
+  } else {
+    located("in prochd, reading the station detail lines",
+            [&] { copy_station_details(input, output, stations, n_stations); });
+  }
+
+  // The last match wins when an ID is listed twice.
+  stn_index = 0;
+  for (std::int32_t i = 1; i <= n_stations; ++i) {
+    if (stations.ids[static_cast<std::size_t>(i - 1)] == stn_id) stn_index = i;
+  }
+  if (stn_index == 0) report_station(list, console_out, stn_id, stations, n_stations);
+}
+
+}  // namespace palbrex::surfdat

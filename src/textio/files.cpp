@@ -1,0 +1,135 @@
+#include "textio/files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "textio/run_end.hpp"
+
+namespace palbrex::textio {
+
+namespace {
+
+constexpr std::size_t typed_name_length = 255;
+
+bool is_directory(const char* path) {
+  struct stat st {};
+  return path != nullptr && *path != '\0' && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string ask_for_name(int number, Console console) {
+  for (;;) {
+    console.out.put("Please enter file name");
+    console.out.end_line();
+    console.out.put(" UNIT " + std::to_string(number) + ":");
+    console.out.end_statement();
+    std::string_view line;
+    if (!console.in.read_line(line)) {
+      console.in.fail(exit_system, "end of file met by a read, while asking for the name of unit " +
+                                       std::to_string(number));
+    }
+    std::string_view name = opened_name(line.substr(0, typed_name_length));
+    if (!name.empty() && usable_name(name)) return std::string(name);
+  }
+}
+
+// The unit that would be refused for the name, before anything is opened.
+Unit unnamed_failure(int number, std::string name) {
+  return Unit({.number = number, .name = std::move(name), .fd = -1, .owns_fd = false});
+}
+
+void refuse_same_file(int number, const std::string& name, const struct stat& st,
+                      std::span<const Unit* const> open_units) {
+  FileId id{st.st_dev, st.st_ino};
+  for (const Unit* other : open_units) {
+    if (other != nullptr && other->file_id() == id) {
+      unnamed_failure(number, name).fail(
+          exit_bad_value, "the file is already open as unit " + std::to_string(other->number()) +
+                              " ('" + other->name() + "'); one file cannot be both");
+    }
+  }
+}
+
+}  // namespace
+
+std::string_view opened_name(std::string_view given) {
+  std::size_t end = given.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view{} : given.substr(0, end + 1);
+}
+
+bool usable_name(std::string_view name) {
+  if (name.find('\0') != std::string_view::npos) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (name[i] != '/' && name[i] != '\\') continue;
+    bool after_blank = i > 0 && name[i - 1] == ' ';
+    bool before_slash = i + 1 < name.size() && name[i + 1] == '/';
+    bool last = i + 1 == name.size();
+    if (after_blank || before_slash || last) return false;
+  }
+  return true;
+}
+
+std::unique_ptr<Unit> open_named(int number, std::string_view given_name, OpenStatus status, Console console,
+                                 std::span<const Unit* const> open_units) {
+  std::string name(opened_name(given_name));
+  if (name.empty()) {
+    name = ask_for_name(number, console);
+  } else if (!usable_name(name)) {
+    unnamed_failure(number, name).fail(exit_bad_value, "invalid file name specification");
+  }
+
+  struct stat st {};
+  bool exists = ::stat(name.c_str(), &st) == 0;
+  if (exists) refuse_same_file(number, name, st, open_units);
+
+  int fd = -1;
+  if (status == OpenStatus::old_file) {
+    if (!exists && errno == ENOENT) {
+      unnamed_failure(number, name).fail(exit_bad_value, "file not found, but opened with status 'old'");
+    }
+    fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  } else {
+    fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  }
+  if (fd < 0) unnamed_failure(number, name).fail_system("open", errno);
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    int error_number = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    unnamed_failure(number, name).fail_system("open", error_number);
+  }
+  auto unit = std::make_unique<Unit>(Unit::Options{.number = number, .name = name, .fd = fd});
+  // The name may have come to mean another file between the checks.
+  refuse_same_file(number, name, st, open_units);
+  return unit;
+}
+
+std::unique_ptr<Unit> open_scratch() {
+  std::string directory = ".";
+  const char* candidates[] = {std::getenv("TMP"), std::getenv("TMPDIR"), "/tmp"};
+  for (const char* candidate : candidates) {
+    if (is_directory(candidate)) {
+      directory = candidate;
+      break;
+    }
+  }
+  std::string path = directory + "/palbrex-scratch-XXXXXX";
+  std::vector<char> template_name(path.begin(), path.end());
+  template_name.push_back('\0');
+  int fd = ::mkstemp(template_name.data());
+  if (fd < 0) unnamed_failure(unit_no::scratch, path).fail_system("mkstemp", errno);
+  path.assign(template_name.data());
+  if (::unlink(path.c_str()) != 0) {
+    int error_number = errno;
+    ::close(fd);
+    unnamed_failure(unit_no::scratch, path).fail_system("unlink", error_number);
+  }
+  return std::make_unique<Unit>(Unit::Options{.number = unit_no::scratch, .name = path, .fd = fd});
+}
+
+}  // namespace palbrex::textio

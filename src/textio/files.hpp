@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "textio/unit.hpp"
+
+namespace palbrex::textio {
+
+// The console streams, through which the system asks for a missing file name.
+struct Console {
+  Unit& in;   // unit 5
+  Unit& out;  // unit 6
+};
+
+enum class OpenStatus {
+  old_file,  // must exist; opened for reading only, never written
+  unknown,   // opened as it is when it exists, created empty when not
+};
+
+// The name a file is opened by: the given text less its trailing blanks.
+std::string_view opened_name(std::string_view given);
+
+// A name is not usable when a '/' or '\' in it follows a blank, is followed
+// by '/', or ends it, or when it holds a NUL byte.
+bool usable_name(std::string_view name);
+
+// Opens a file by name under its unit number. An all-blank name makes the
+// system ask for one on the console until a usable one is typed. A file that
+// is one of `open_units` (the same device and inode) is refused before
+// anything is written, so no file is ever read and written as two units.
+std::unique_ptr<Unit> open_named(int number, std::string_view given_name, OpenStatus status, Console console,
+                                 std::span<const Unit* const> open_units);
+
+// A new scratch file (unit 101) in the temporary directory: TMP when it names
+// a directory, else TMPDIR, else /tmp, else the current directory. Its name
+// is removed at once, so the file vanishes when it is closed or the run ends,
+// however it ends.
+std::unique_ptr<Unit> open_scratch();
+
+}  // namespace palbrex::textio

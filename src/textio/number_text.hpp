@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace palbrex::textio {
+
+// Why a value's text could not be taken as a number.
+enum class NumberFault {
+  none,
+  bad_character,  // a character a number of this kind cannot hold
+  no_digits,      // a sign, point or exponent mark without digits
+  out_of_range,   // outside the 32-bit integer or the single-precision range
+};
+
+struct NumberScan {
+  NumberFault fault = NumberFault::none;
+  std::size_t at = 0;  // offset in the text of the offending character
+};
+
+// Integer: an optional sign, then decimal digits.
+NumberScan parse_integer(std::string_view text, std::int32_t& value);
+
+// Real: an optional sign, digits with an optional point, and an optional
+// exponent written E, D or Q (either case) with an optionally signed
+// integer, or as a sign straight after the digits ("1.0+2"). The decimal
+// value is rounded once, to the nearest single-precision real; a value too
+// small for it becomes zero. `spare` holds the rewritten text when the
+// exponent is not in the form the standard conversion reads.
+NumberScan parse_real(std::string_view text, float& value, std::string& spare);
+
+// Iw: the value right-justified in w columns, or w asterisks when it does
+// not fit. Writes exactly w characters.
+void format_integer(char* field, int width, std::int32_t value);
+
+// Fw.d: the exact single-precision value rounded to d decimals (halves to
+// the even digit), right-justified in w columns, at most 9 significant
+// digits taken from the value, or w asterisks when it does not fit.
+// Writes exactly w characters.
+void format_fixed(char* field, int width, int decimals, float value);
+
+// The shortest decimal form of an integer, as free-format output writes it.
+std::string_view integer_text(std::int32_t value, char (&buffer)[12]);
+
+}  // namespace palbrex::textio

@@ -1,0 +1,204 @@
+#include "textio/unit.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "textio/run_end.hpp"
+
+namespace palbrex::textio {
+
+namespace {
+
+constexpr std::size_t output_buffer_size = 256 * 1024;
+constexpr std::size_t input_buffer_size = 256 * 1024;
+
+}  // namespace
+
+Unit::Unit(Options options)
+    : number_(options.number),
+      name_(std::move(options.name)),
+      fd_(options.fd),
+      owns_fd_(options.owns_fd),
+      show_each_statement_(options.show_each_statement) {
+  struct stat st {};
+  if (fd_ >= 0 && ::fstat(fd_, &st) == 0) {
+    is_regular_file_ = S_ISREG(st.st_mode);
+    file_id_ = FileId{st.st_dev, st.st_ino};
+  }
+}
+
+Unit::~Unit() { close_quietly(); }
+
+std::string Unit::describe(std::string_view condition) const {
+  std::string text = "palbrex: ";
+  text += condition;
+  text += " (unit ";
+  text += std::to_string(number_);
+  if (!name_.empty()) {
+    text += ", file '";
+    text += name_;
+    text += '\'';
+  }
+  text += ')';
+  return text;
+}
+
+void Unit::fail(int status, std::string_view condition) const {
+  throw RunEnd(status, describe(condition));
+}
+
+void Unit::fail_system(std::string_view call, int error_number) const {
+  std::string condition = std::strerror(error_number);
+  condition += " [";
+  condition += call;
+  condition += ", errno ";
+  condition += std::to_string(error_number);
+  condition += ']';
+  fail(exit_system, condition);
+}
+
+bool Unit::fill_input() {
+  if (in_eof_) return false;
+  if (in_pos_ > 0) {
+    std::memmove(in_buf_.data(), in_buf_.data() + in_pos_, in_end_ - in_pos_);
+    in_end_ -= in_pos_;
+    in_pos_ = 0;
+  }
+  if (in_buf_.size() < input_buffer_size) in_buf_.resize(input_buffer_size);
+  // A line longer than the buffer makes the buffer grow to hold it.
+  if (in_end_ == in_buf_.size()) in_buf_.resize(in_buf_.size() * 2);
+  for (;;) {
+    ssize_t got = ::read(fd_, in_buf_.data() + in_end_, in_buf_.size() - in_end_);
+    if (got > 0) {
+      in_end_ += static_cast<std::size_t>(got);
+      return true;
+    }
+    if (got == 0) {
+      in_eof_ = true;
+      return false;
+    }
+    if (errno != EINTR) fail_system("read", errno);
+  }
+}
+
+bool Unit::read_line(std::string_view& line) {
+  std::size_t searched = in_pos_;
+  for (;;) {
+    const char* begin = in_buf_.data() + in_pos_;
+    const void* newline = std::memchr(in_buf_.data() + searched, '\n', in_end_ - searched);
+    std::size_t length = 0;
+    if (newline != nullptr) {
+      length = static_cast<std::size_t>(static_cast<const char*>(newline) - begin);
+      in_pos_ += length + 1;
+    } else {
+      std::size_t pending = in_end_ - in_pos_;
+      if (fill_input()) {
+        searched = in_pos_ + pending;
+        continue;
+      }
+      if (pending == 0) return false;  // stays at the end: every later read ends too
+      begin = in_buf_.data() + in_pos_;
+      length = pending;  // a last line without a terminator is still a line
+      in_pos_ = in_end_;
+    }
+    const void* cr = std::memchr(begin, '\r', length);
+    if (cr != nullptr) length = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
+    line = std::string_view(begin, length);
+    ++line_number_;
+    return true;
+  }
+}
+
+char* Unit::claim(std::size_t n) {
+  if (!out_buf_) {
+    out_capacity_ = output_buffer_size;
+    out_buf_ = std::make_unique<char[]>(out_capacity_);
+  }
+  if (out_capacity_ - out_used_ < n) {
+    flush();
+    if (n > out_capacity_) {
+      out_capacity_ = n;
+      out_buf_ = std::make_unique<char[]>(out_capacity_);
+    }
+  }
+  written_ = true;
+  char* at = out_buf_.get() + out_used_;
+  out_used_ += n;
+  return at;
+}
+
+void Unit::put(std::string_view text) {
+  if (!text.empty()) std::memcpy(claim(text.size()), text.data(), text.size());
+}
+
+void Unit::put_blanks(std::size_t n) {
+  if (n > 0) std::memset(claim(n), ' ', n);
+}
+
+void Unit::end_line() {
+  char* at = claim(2);
+  at[0] = '\r';
+  at[1] = '\n';
+}
+
+void Unit::end_statement() {
+  if (show_each_statement_) flush();
+}
+
+void Unit::flush() {
+  std::size_t done = 0;
+  while (done < out_used_) {
+    ssize_t put_now = ::write(fd_, out_buf_.get() + done, out_used_ - done);
+    if (put_now < 0) {
+      if (errno == EINTR) continue;
+      int error_number = errno;
+      out_used_ = 0;  // the bytes are lost either way; do not try them again
+      fail_system("write", error_number);
+    }
+    done += static_cast<std::size_t>(put_now);
+  }
+  written_end_ += static_cast<off_t>(out_used_);
+  out_used_ = 0;
+}
+
+void Unit::cut() {
+  if (written_ && is_regular_file_ && ::ftruncate(fd_, written_end_) != 0) {
+    fail_system("ftruncate", errno);
+  }
+}
+
+void Unit::rewind() {
+  flush();
+  cut();
+  if (::lseek(fd_, 0, SEEK_SET) < 0) fail_system("lseek", errno);
+  written_ = false;
+  written_end_ = 0;
+  in_pos_ = in_end_ = 0;
+  in_eof_ = false;
+  line_number_ = 0;
+}
+
+void Unit::close() {
+  if (closed_) return;
+  flush();
+  cut();
+  closed_ = true;
+  if (owns_fd_ && ::close(fd_) != 0) fail_system("close", errno);
+}
+
+void Unit::close_quietly() noexcept {
+  try {
+    close();
+  } catch (const RunEnd&) {
+    // The run is already ending with an error; this one cannot be reported.
+  }
+  if (!closed_ && owns_fd_) ::close(fd_);
+  closed_ = true;
+}
+
+}  // namespace palbrex::textio

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace palbrex::textio {
+
+// The file numbers of the run; diagnostics name files by them.
+namespace unit_no {
+inline constexpr int error_out = 0;
+inline constexpr int console_in = 5;
+inline constexpr int console_out = 6;
+inline constexpr int list = 7;
+inline constexpr int input = 9;
+inline constexpr int output = 10;
+inline constexpr int scratch = 101;
+}  // namespace unit_no
+
+// Device and inode of an open file, to tell when two names are one file.
+struct FileId {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const FileId&) const = default;
+};
+
+// One numbered file: a sequential text file read line by line or written
+// line by line, with large buffers in both directions.
+//
+// Output overwrites the file from its start; a file that was written is cut
+// just after the last line written when it is rewound or closed, so it holds
+// exactly this run's lines. A file never written keeps its content.
+class Unit {
+ public:
+  struct Options {
+    int number = 0;
+    std::string name;                  // empty for the console streams
+    int fd = -1;
+    bool owns_fd = true;               // close the descriptor at close()
+    bool show_each_statement = false;  // console output: written out after every statement
+  };
+
+  explicit Unit(Options options);
+  Unit(const Unit&) = delete;
+  Unit& operator=(const Unit&) = delete;
+  // Closes as well as it can without reporting: the way out of a failed run.
+  ~Unit();
+
+  [[nodiscard]] int number() const { return number_; }
+  [[nodiscard]] const std::string& name() const { return name_; }
+  [[nodiscard]] std::optional<FileId> file_id() const { return file_id_; }
+
+  // The first diagnostic line: "palbrex: <condition> (unit N, file '<name>')".
+  [[nodiscard]] std::string describe(std::string_view condition) const;
+  [[noreturn]] void fail(int status, std::string_view condition) const;
+  // A failed system call: its text, the call, the error number.
+  [[noreturn]] void fail_system(std::string_view call, int error_number) const;
+
+  // Reads the next line; its content stops at the first CR or LF. Returns
+  // false at the end of the file, and again on every later call.
+  bool read_line(std::string_view& line);
+  // 1-based number of the line last returned by read_line.
+  [[nodiscard]] long line_number() const { return line_number_; }
+
+  // Room for n more bytes of output at the returned pointer; the caller
+  // fills all n.
+  char* claim(std::size_t n);
+  void put(std::string_view text);
+  void put_blanks(std::size_t n);
+  void end_line();
+  // Called at the end of every output statement.
+  void end_statement();
+
+  // Cuts a written file after its last line and goes back to its first line.
+  void rewind();
+  // Writes out buffered output, cuts a written file and releases it; every
+  // failure ends the run.
+  void close();
+
+ private:
+  void flush();
+  void cut();
+  bool fill_input();
+  void close_quietly() noexcept;
+
+  int number_;
+  std::string name_;
+  int fd_;
+  bool owns_fd_;
+  bool show_each_statement_;
+  bool is_regular_file_ = false;
+  bool closed_ = false;
+  std::optional<FileId> file_id_;
+
+  // Output: bytes [0, out_used_) of out_buf_ are waiting to be written.
+  std::unique_ptr<char[]> out_buf_;
+  std::size_t out_capacity_ = 0;
+  std::size_t out_used_ = 0;
+  bool written_ = false;        // written since opened or last rewound
+  off_t written_end_ = 0;       // just after the last line written
+
+  // Input: bytes [in_pos_, in_end_) of in_buf_ are read but not yet used.
+  std::vector<char> in_buf_;
+  std::size_t in_pos_ = 0;
+  std::size_t in_end_ = 0;
+  bool in_eof_ = false;
+  long line_number_ = 0;
+};
+
+}  // namespace palbrex::textio

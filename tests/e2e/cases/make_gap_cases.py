@@ -1,0 +1,549 @@
+#!/usr/bin/env python3
+"""Writes the gap_* end-to-end cases (gap filling by interpolation in time).
+
+Run from anywhere: python3 tests/e2e/cases/make_gap_cases.py
+It rewrites every gap_<name>/ folder listed below and nothing else.
+
+Every expected station line is built from literal decimal values by the
+record layout alone:
+  * reals: F8.3 of the exact 32-bit value of the literal, rounded half to
+    even at the third decimal;
+  * integers: I4, right-justified.
+Unchanged values come from the input tokens themselves; the interpolated
+values are literals worked out by hand (the arithmetic is written out next
+to each case).  No program code is called.
+
+Input files use LF line ends; every line the program writes ends in CR LF.
+"""
+
+import os
+import shutil
+import struct
+from decimal import Decimal, ROUND_HALF_EVEN
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CRLF = "\r\n"
+
+# --------------------------------------------------------------------------
+# Layout helpers
+# --------------------------------------------------------------------------
+
+
+def f32(text):
+    """Exact value of the 32-bit real nearest to the literal decimal."""
+    return struct.unpack("<f", struct.pack("<f", float(Decimal(text))))[0]
+
+
+def F(text, w=8, d=3):
+    """Fw.d of the 32-bit real read from the literal text."""
+    exact = Decimal(f32(text))
+    q = exact.quantize(Decimal(1).scaleb(-d), rounding=ROUND_HALF_EVEN)
+    if q == 0:
+        q = abs(q)
+    s = format(q, "f")
+    if s.startswith("0.") and len(s) + 1 > w:
+        s = s[1:]
+    if s.startswith("-0.") and len(s) > w:
+        s = "-" + s[2:]
+    return "*" * w if len(s) > w else s.rjust(w)
+
+
+def I(text, w):
+    s = str(int(text))
+    return "*" * w if len(s) > w else s.rjust(w)
+
+
+# StationObs order: wind_speed wind_dir cloud_aux cloud_cover
+#                   temperature rel_humidity pressure obs_code
+KINDS = "RRIIRIRI"
+FIELDS = {"ws": 0, "wd": 1, "aux": 2, "cc": 3, "t": 4, "rh": 5, "p": 6, "code": 7}
+
+
+def station_line(tokens):
+    assert len(tokens) == 8
+    parts = []
+    for kind, tok in zip(KINDS, tokens):
+        parts.append(" " + (F(tok) if kind == "R" else I(tok, 4)))
+    line = "".join(parts)
+    assert len(line) == 56
+    return line
+
+
+def time_line(t, subhourly):
+    if subhourly:
+        y1, d1, h1, s1, y2, d2, h2, s2 = t
+        return (I(y1, 4) + I(d1, 4) + I(h1, 4) + I(s1, 5) + "   "
+                + I(y2, 4) + I(d2, 4) + I(h2, 4) + I(s2, 5))
+    y, d, h = t
+    return I(y, 4) + I(d, 4) + I(h, 4)
+
+
+# --------------------------------------------------------------------------
+# Header and run summary
+# --------------------------------------------------------------------------
+
+ADDED = {
+    1: "PALBREX: interpolate   Winds  in time for station ID ",
+    2: "PALBREX: interpolate   Temps  in time for station ID ",
+    3: "PALBREX: interpolate    RH    in time for station ID ",
+    4: "PALBREX: interpolate   Cloud  in time for station ID ",
+    5: "PALBREX: interpolate Pressure in time for station ID ",
+}
+LABELS = {1: "Wind    ", 2: "Temp    ", 3: "RHum    ", 4: "Cloud   ", 5: "Pressure"}
+
+
+def header(ids, stn_id, var_type, subhourly):
+    """Returns (input text with LF, expected output lines)."""
+    version = "2.1" if subhourly else "2.0"
+    label = "Gap filling test data"
+    comment = "Made by hand for the gap tests"
+    ds_in = "SURF.DAT".ljust(16) + version.ljust(16) + label
+    if subhourly:
+        ints = ["2010", "5", "13", "0", "2010", "5", "14", "0"]
+    else:
+        ints = ["1995", "1", "1", "1995", "1", "23", "0"]
+    ints = ints + [str(len(ids))]
+    inp = [ds_in, "1", comment, "NONE"]
+    if subhourly:
+        inp.append("UTC+0000")
+    inp += [" ".join(ints), " ".join(str(i) for i in ids)]
+    out = [
+        ds_in.ljust(96),
+        "   2",
+        comment.ljust(80),
+        ADDED[var_type] + I(stn_id, 8),
+        "NONE    ",
+    ]
+    if subhourly:
+        out.append("UTC+0000")
+    out.append("".join(I(v, 6) for v in ints))
+    out += [I(i, 8) for i in ids]
+    assert len(out[0]) == 96 and len(out[3]) == 61
+    return inp, out
+
+
+def summary(stn_id, limit, var_type):
+    return [
+        "", "", "",
+        " " * 26 + "PALBREX OUTPUT SUMMARY",
+        " " * 19 + "VERSION:  7.0.0    LEVEL:  140911  ",
+        "", "", "",
+        " INPUT  SURF.DAT File:     " + "in.dat".ljust(80),
+        " OUTPUT SURF.DAT File:     " + "out.dat".ljust(80),
+        " Interpolate Station ID:    " + str(stn_id),
+        " Interpolation Type:       " + LABELS[var_type],
+        " Interpolation Hour-limit:  " + str(limit),
+    ]
+
+
+SEPARATORS = [" " + "-" * 50, " ", " " + "-" * 50]
+
+# --------------------------------------------------------------------------
+# Case writer
+# --------------------------------------------------------------------------
+
+
+def write_case(name, ids, stn_id, limit, var_type, steps, fills, blocks,
+               subhourly=False):
+    """steps: list of (time tuple, [station token string per station]).
+    fills: {step number (1-based): {station position (1-based):
+            {field: literal}}} -- the hand-worked rewritten values.
+    blocks: list of lists of step numbers, one list per gap block of the
+            list file, in the order written."""
+    assert name.startswith("gap_")
+    hin, hout = header(ids, stn_id, var_type, subhourly)
+
+    inp = list(hin)
+    for t, rows in steps:
+        assert len(rows) == len(ids)
+        inp.append(" ".join(str(v) for v in t))
+        inp += rows
+
+    def out_step(n):
+        t, rows = steps[n - 1]
+        lines = [time_line(t, subhourly)]
+        for pos, row in enumerate(rows, 1):
+            tokens = row.split()
+            for field, lit in fills.get(n, {}).get(pos, {}).items():
+                k = FIELDS[field]
+                if KINDS[k] == "R":
+                    # a hand-worked literal given to three decimals must
+                    # come back from its own F8.3 unchanged
+                    assert Decimal(F(lit).strip()) == Decimal(lit), lit
+                tokens[k] = lit
+            lines.append(station_line(tokens))
+        return lines
+
+    out = list(hout)
+    for n in range(1, len(steps) + 1):
+        out += out_step(n)
+
+    lst = summary(stn_id, limit, var_type)
+    for block in blocks:
+        lst += SEPARATORS
+        for n in block:
+            lst += out_step(n)
+
+    folder = os.path.join(HERE, name)
+    if os.path.isdir(folder):
+        shutil.rmtree(folder)
+    os.makedirs(os.path.join(folder, "files"))
+    os.makedirs(os.path.join(folder, "expect"))
+
+    def put(rel, text):
+        with open(os.path.join(folder, rel), "wb") as fh:
+            fh.write(text.encode("ascii"))
+
+    put("stdin", "in.dat\nout.dat\n%d\n%d\n%d\n" % (stn_id, limit, var_type))
+    put("status", "0\n")
+    put("files/in.dat", "\n".join(inp) + "\n")
+    put("expect/out.dat", "".join(l + CRLF for l in out))
+    put("expect/out.dat.lst", "".join(l + CRLF for l in lst))
+
+
+def hours(first, last):
+    return [("1995", "1", str(h)) for h in range(first, last + 1)]
+
+
+M = "9999.0"   # missing real
+MI = "9999"    # missing integer
+
+# --------------------------------------------------------------------------
+# Cases
+# --------------------------------------------------------------------------
+
+# Temperature, limit 3, station 725 (first of two).
+# last_valid 275.4 (hour 5); hours 6 and 7 missing; hour 8 has 276.9.
+#   gap_count 3, weight = 1/3 -> 0.3333333432674408
+#   D = 276.899993896484375 - 275.399993896484375 = 1.5
+#   S = 1.5 * 0.3333333432674408 = 0.50000001490 -> 0.5
+#   i=1: 275.8999938964844 -> 275.900
+#   i=2: 276.3999938964844 -> 276.400
+#   i=3: 276.8999938964844 -> 276.900
+# Station 726 has missing temperatures (hours 5, 7, 9) and missing humidity;
+# station 725 has missing humidity (hour 9) and pressure (hour 7): none of
+# these opens a gap, all are copied.
+T = hours(5, 9)
+write_case(
+    "gap_temp_filled", [725, 726], 725, 3, 2,
+    [
+        (T[0], ["2.0 180.0 30 5 275.4 80 1013.2 1",
+                "3.0 200.0 40 6 " + M + " 85 1012.0 1"]),
+        (T[1], ["2.1 181.0 30 5 " + M + " 81 1013.1 1",
+                "3.1 201.0 40 6 274.2 " + MI + " 1011.9 1"]),
+        (T[2], ["2.2 182.0 30 5 " + M + " 82 " + M + " 1",
+                "3.2 202.0 40 6 " + M + " 86 1011.8 1"]),
+        (T[3], ["2.3 183.0 30 5 276.9 83 1013.0 1",
+                "3.3 203.0 40 6 274.6 87 1011.7 1"]),
+        (T[4], ["2.4 184.0 30 5 277.0 " + MI + " 1012.9 1",
+                "3.4 204.0 40 6 " + M + " 88 1011.6 1"]),
+    ],
+    {2: {1: {"t": "275.900"}}, 3: {1: {"t": "276.400"}}, 4: {1: {"t": "276.900"}}},
+    [[2, 3, 4]],
+)
+
+# Temperature, limit 2: the same first stretch (gap_count 3 > 2) is copied
+# unchanged (9999.000, 9999.000, 276.900) but listed in full, and last_valid
+# still moves to 276.9.  Hour 9 opens a second gap right after the closing
+# record; hour 10 closes it (gap_count 2 <= 2):
+#   weight 0.5; D = 278.0 - 276.899993896484375 = 1.100006103515625
+#   S = 0.5500030517578125
+#   i=1: 277.45001220703125 -> 277.450
+#   i=2: 278.0              -> 278.000
+T = hours(5, 11)
+write_case(
+    "gap_temp_too_long", [725, 726], 725, 2, 2,
+    [
+        (T[0], ["2.0 180.0 30 5 275.4 80 1013.2 1", "3.0 200.0 40 6 274.0 85 1012.0 1"]),
+        (T[1], ["2.0 180.0 30 5 " + M + " 80 1013.2 1", "3.0 200.0 40 6 274.1 85 1012.0 1"]),
+        (T[2], ["2.0 180.0 30 5 " + M + " 80 1013.2 1", "3.0 200.0 40 6 274.2 85 1012.0 1"]),
+        (T[3], ["2.0 180.0 30 5 276.9 80 1013.2 1", "3.0 200.0 40 6 274.3 85 1012.0 1"]),
+        (T[4], ["2.0 180.0 30 5 " + M + " 80 1013.2 1", "3.0 200.0 40 6 274.4 85 1012.0 1"]),
+        (T[5], ["2.0 180.0 30 5 278.0 80 1013.2 1", "3.0 200.0 40 6 274.5 85 1012.0 1"]),
+        (T[6], ["2.0 180.0 30 5 278.5 80 1013.2 1", "3.0 200.0 40 6 274.6 85 1012.0 1"]),
+    ],
+    {5: {1: {"t": "277.450"}}, 6: {1: {"t": "278.000"}}},
+    [[2, 3, 4], [5, 6]],
+)
+
+# Wind, limit 3, station 725.
+# Gap 1 (hours 2, 3; closing hour 4), across north:
+#   speed 2.0 -> 5.0: D = 3.0, S = 3.0 * 0.3333333432674408 -> 1.0;
+#     3.000, 4.000, 5.000
+#   dir 350.0 -> 20.0: D = -330.0 < -180 -> 30.0; S = 10.0;
+#     raw 360.0 (not > 360, stays) -> 360.000; 370.0 -> 10.000; 380.0 -> 20.000
+# Hour 5 present (4.0, 10.0).
+# Gap 2 (hours 6, 7; closing hour 8), the reverse:
+#   speed 4.0 -> 1.0: D = -3.0, S = -1.0; 3.000, 2.000, 1.000
+#   dir 10.0 -> 340.0: D = 330.0 > 180 -> -30.0; S = -10.0;
+#     raw 0.0 (<= 0) -> 360.000; -10.0 -> 350.000; -20.0 -> 340.000
+# The directions held in the missing hours (9999.0, 355.0, ...) are
+# overwritten; station 726 is copied, its missing speed opens nothing.
+T = hours(1, 9)
+write_case(
+    "gap_wind_across_north", [725, 726], 725, 3, 1,
+    [
+        (T[0], ["2.0 350.0 30 5 275.0 80 1013.0 1", "1.0 90.0 40 6 274.0 85 1012.0 1"]),
+        (T[1], [M + " " + M + " 30 5 275.0 80 1013.0 1", "1.0 90.0 40 6 274.0 85 1012.0 1"]),
+        (T[2], [M + " 355.0 30 5 275.0 80 1013.0 1", M + " 90.0 40 6 274.0 85 1012.0 1"]),
+        (T[3], ["5.0 20.0 30 5 275.0 80 1013.0 1", "1.0 90.0 40 6 274.0 85 1012.0 1"]),
+        (T[4], ["4.0 10.0 30 5 275.0 80 1013.0 1", "1.0 90.0 40 6 274.0 85 1012.0 1"]),
+        (T[5], [M + " 0.0 30 5 275.0 80 1013.0 1", "1.0 " + M + " 40 6 274.0 85 1012.0 1"]),
+        (T[6], [M + " " + M + " 30 5 275.0 80 1013.0 1", "1.0 90.0 40 6 274.0 85 1012.0 1"]),
+        (T[7], ["1.0 340.0 30 5 275.0 80 1013.0 1", "1.0 90.0 40 6 274.0 85 1012.0 1"]),
+        (T[8], ["1.5 330.0 30 5 275.0 80 1013.0 1", "1.0 90.0 40 6 274.0 85 1012.0 1"]),
+    ],
+    {
+        2: {1: {"ws": "3.000", "wd": "360.000"}},
+        3: {1: {"ws": "4.000", "wd": "10.000"}},
+        4: {1: {"ws": "5.000", "wd": "20.000"}},
+        6: {1: {"ws": "3.000", "wd": "360.000"}},
+        7: {1: {"ws": "2.000", "wd": "350.000"}},
+        8: {1: {"ws": "1.000", "wd": "340.000"}},
+    },
+    [[2, 3, 4], [6, 7, 8]],
+)
+
+# Wind, limit 2, one station: direction differences of exactly +180 and
+# -180 are not adjusted; the two gaps are separated by one present time
+# step (hour 3, the first gap's closing record), and the second gap starts
+# from the first one's closing values.
+# Gap 1 (hour 2; closing hour 3): weight 0.5
+#   speed 1.0 -> 3.0: D = 2.0, S = 1.0; 2.000, 3.000
+#   dir 90.0 -> 270.0: D = 180.0 (kept), S = 90.0; 180.000, 270.000
+# Gap 2 (hour 4; closing hour 5), from (3.0, 270.0):
+#   speed 3.0 -> 5.0: D = 2.0, S = 1.0; 4.000, 5.000
+#   dir 270.0 -> 90.0: D = -180.0 (kept), S = -90.0; 180.000, 90.000
+T = hours(1, 6)
+write_case(
+    "gap_wind_half_turn", [725], 725, 2, 1,
+    [
+        (T[0], ["1.0 90.0 30 5 275.0 80 1013.0 1"]),
+        (T[1], [M + " 45.0 30 5 275.0 80 1013.0 1"]),
+        (T[2], ["3.0 270.0 30 5 275.0 80 1013.0 1"]),
+        (T[3], [M + " " + M + " 30 5 275.0 80 1013.0 1"]),
+        (T[4], ["5.0 90.0 30 5 275.0 80 1013.0 1"]),
+        (T[5], ["4.0 100.0 30 5 275.0 80 1013.0 1"]),
+    ],
+    {
+        2: {1: {"ws": "2.000", "wd": "180.000"}},
+        3: {1: {"ws": "3.000", "wd": "270.000"}},
+        4: {1: {"ws": "4.000", "wd": "180.000"}},
+        5: {1: {"ws": "5.000", "wd": "90.000"}},
+    },
+    [[2, 3], [4, 5]],
+)
+
+# Wind, limit 2, one station: a filled direction left as a small positive
+# value by single-precision rounding is written as it is (0.000), and the
+# following one, below zero, gets 360 added.
+#   L = 0.4 -> 0.4000000059604645, E = 359.6 -> 359.600006103515625
+#   D = 359.2000060975552 -> stored 359.20001220703125 > 180
+#     -> 359.20001220703125 - 360 = -0.79998779296875
+#   S = -0.79998779296875 * 0.5 = -0.399993896484375
+#   i=1: 0.4000000059604645 - 0.399993896484375 = 0.0000061094760894775
+#        (> 0, kept) -> 0.000
+#   i=2: -0.3999877870082855 (<= 0) + 360 -> 359.600006103515625 -> 359.600
+#   speed 2.5 -> 3.5: D = 1.0, S = 0.5; 3.000, 3.500
+T = hours(1, 3)
+write_case(
+    "gap_wind_tiny_direction", [725], 725, 2, 1,
+    [
+        (T[0], ["2.5 0.4 30 5 275.0 80 1013.0 1"]),
+        (T[1], [M + " 180.0 30 5 275.0 80 1013.0 1"]),
+        (T[2], ["3.5 359.6 30 5 275.0 80 1013.0 1"]),
+    ],
+    {
+        2: {1: {"ws": "3.000", "wd": "0.000"}},
+        3: {1: {"ws": "3.500", "wd": "359.600"}},
+    },
+    [[2, 3]],
+)
+
+# Wind, limit 3, one station: a direction of 9999.0 at either end leaves the
+# stretch unfilled (speed and direction), though gap_count is within the
+# limit; last_valid still takes the closing values.
+#   hour 1: speed 2.0, dir 9999.0 -- present (speed), copied
+#   hour 2: speed missing            -- gap, start dir missing -> unchanged
+#   hour 3: 4.0 / 90.0 closes it; last_valid (4.0, 90.0)
+#   hour 4: speed missing            -- gap from (4.0, 90.0), filled:
+#   hour 5: 6.0 / 110.0 closes it, weight 0.5
+#           speed D = 2.0, S = 1.0: 5.000, 6.000
+#           dir   D = 20.0, S = 10.0: 100.000, 110.000
+#   hour 6: speed missing            -- gap from (6.0, 110.0)
+#   hour 7: 5.0 / 9999.0 closes it   -- closing dir missing -> unchanged
+#   hour 8: present, copied
+T = hours(1, 8)
+write_case(
+    "gap_wind_missing_direction", [725], 725, 3, 1,
+    [
+        (T[0], ["2.0 " + M + " 30 5 275.0 80 1013.0 1"]),
+        (T[1], [M + " 100.0 30 5 275.0 80 1013.0 1"]),
+        (T[2], ["4.0 90.0 30 5 275.0 80 1013.0 1"]),
+        (T[3], [M + " " + M + " 30 5 275.0 80 1013.0 1"]),
+        (T[4], ["6.0 110.0 30 5 275.0 80 1013.0 1"]),
+        (T[5], [M + " 200.0 30 5 275.0 80 1013.0 1"]),
+        (T[6], ["5.0 " + M + " 30 5 275.0 80 1013.0 1"]),
+        (T[7], ["1.0 270.0 30 5 275.0 80 1013.0 1"]),
+    ],
+    {
+        4: {1: {"ws": "5.000", "wd": "100.000"}},
+        5: {1: {"ws": "6.000", "wd": "110.000"}},
+    },
+    [[2, 3], [4, 5], [6, 7]],
+)
+
+# Relative humidity, limit 3, station 725 (of two).
+# Gap 1 (hours 2, 3; closing hour 4): 80 -> 85, weight 0.3333333432674408
+#   D = 5.0, S = 1.6666667461395264
+#   X = 1.6666667461395264 -> 2 -> 82; 3.3333334922790527 -> 3 -> 83;
+#       5.0 -> 5 -> 85
+# Hour 5 present (80); station 726 humidity missing there (no gap).
+# Gap 2 (hour 6; closing hour 7): 80 -> 81, weight 0.5
+#   D = 1.0, S = 0.5; X = 0.5 -> 1 -> 81; 1.0 -> 1 -> 81
+# Gap 3 (hour 8; closing hour 9, the last time step): 81 -> 80
+#   D = -1.0, S = -0.5; X = -0.5 -> -1 -> 80; -1.0 -> -1 -> 80
+T = hours(1, 9)
+write_case(
+    "gap_rhum_rounding", [725, 726], 725, 3, 3,
+    [
+        (T[0], ["2.0 180.0 30 5 275.0 80 1013.0 1", "3.0 200.0 40 6 274.0 70 1012.0 1"]),
+        (T[1], ["2.0 180.0 30 5 275.0 " + MI + " 1013.0 1", "3.0 200.0 40 6 274.0 71 1012.0 1"]),
+        (T[2], ["2.0 180.0 30 5 275.0 " + MI + " 1013.0 1", "3.0 200.0 40 6 274.0 72 1012.0 1"]),
+        (T[3], ["2.0 180.0 30 5 275.0 85 1013.0 1", "3.0 200.0 40 6 274.0 73 1012.0 1"]),
+        (T[4], ["2.0 180.0 30 5 275.0 80 1013.0 1", "3.0 200.0 40 6 274.0 " + MI + " 1012.0 1"]),
+        (T[5], ["2.0 180.0 30 5 275.0 " + MI + " 1013.0 1", "3.0 200.0 40 6 274.0 75 1012.0 1"]),
+        (T[6], ["2.0 180.0 30 5 275.0 81 1013.0 1", "3.0 200.0 40 6 274.0 76 1012.0 1"]),
+        (T[7], ["2.0 180.0 30 5 275.0 " + MI + " 1013.0 1", "3.0 200.0 40 6 274.0 77 1012.0 1"]),
+        (T[8], ["2.0 180.0 30 5 275.0 80 1013.0 1", "3.0 200.0 40 6 274.0 78 1012.0 1"]),
+    ],
+    {
+        2: {1: {"rh": "82"}}, 3: {1: {"rh": "83"}}, 4: {1: {"rh": "85"}},
+        6: {1: {"rh": "81"}}, 7: {1: {"rh": "81"}},
+        8: {1: {"rh": "80"}}, 9: {1: {"rh": "80"}},
+    },
+    [[2, 3, 4], [6, 7], [8, 9]],
+)
+
+# Clouds, limit 2, station 725 (of two).
+# Gap 1 (hour 2; closing hour 3), filled: cover 3 -> 8, weight 0.5
+#   D = 5.0, S = 2.5; X = 2.5 -> 3 (half away from zero) -> 6; 5.0 -> 8
+#   cloud_aux of both time steps becomes the closing record's 12
+#   (hour 2 held 9999).
+# Hour 4: cover 4 present with cloud_aux 9999 -- copied, no gap.
+# Gap 2 (hours 5, 6; closing hour 7): gap_count 3 > 2 -- copied unchanged,
+#   cloud_aux 15 and 9999 kept.
+# Station 726: cover missing in hour 1 and cloud_aux changing -- copied.
+T = hours(1, 8)
+write_case(
+    "gap_cloud_aux", [725, 726], 725, 2, 4,
+    [
+        (T[0], ["2.0 180.0 30 3 275.0 80 1013.0 1", "3.0 200.0 40 " + MI + " 274.0 70 1012.0 1"]),
+        (T[1], ["2.0 180.0 " + MI + " " + MI + " 275.0 80 1013.0 1", "3.0 200.0 41 6 274.0 70 1012.0 1"]),
+        (T[2], ["2.0 180.0 12 8 275.0 80 1013.0 1", "3.0 200.0 42 6 274.0 70 1012.0 1"]),
+        (T[3], ["2.0 180.0 " + MI + " 4 275.0 80 1013.0 1", "3.0 200.0 43 6 274.0 70 1012.0 1"]),
+        (T[4], ["2.0 180.0 15 " + MI + " 275.0 80 1013.0 1", "3.0 200.0 44 6 274.0 70 1012.0 1"]),
+        (T[5], ["2.0 180.0 " + MI + " " + MI + " 275.0 80 1013.0 1", "3.0 200.0 45 6 274.0 70 1012.0 1"]),
+        (T[6], ["2.0 180.0 20 7 275.0 80 1013.0 1", "3.0 200.0 46 6 274.0 70 1012.0 1"]),
+        (T[7], ["2.0 180.0 22 9 275.0 80 1013.0 1", "3.0 200.0 47 6 274.0 70 1012.0 1"]),
+    ],
+    {
+        2: {1: {"aux": "12", "cc": "6"}},
+        3: {1: {"aux": "12", "cc": "8"}},
+    },
+    [[2, 3], [5, 6, 7]],
+)
+
+# Pressure, limit 6, station 726 (second of two), gap_count 6 (= limit,
+# filled), closed by the last time step.
+#   L = 1013.2 -> 1013.20001220703125, E = 1013.301 -> 1013.301025390625
+#   weight 1/6 -> 0.16666667163372039794921875
+#   D = 0.10101318359375
+#   S = 0.10101318359375 * 0.16666667163372 = 0.0168355311...,
+#       stored 0.01683553121984004974365234375
+#   i=1: 1013.2168579101562 -> 1013.217
+#   i=2: 1013.2337036132812 -> 1013.234
+#   i=3: L + 3*S = 1013.25051880069077 -> stored 1013.25054931640625
+#        -> 1013.251 (the rounding at the stored points decides this digit)
+#   i=4: 1013.267333984375  -> 1013.267
+#   i=5: 1013.2841796875    -> 1013.284
+#   i=6: 1013.301025390625  -> 1013.301
+# Station 725's missing pressure (hour 1) opens nothing.
+T = hours(1, 7)
+P = ["1013.2", M, M, M, M, M, "1013.301"]
+write_case(
+    "gap_pressure_station2", [725, 726], 726, 6, 5,
+    [
+        (T[k], ["2.0 180.0 30 5 275.0 80 " + (M if k == 0 else "1000.5") + " 1",
+                "3.0 200.0 40 6 274.0 70 " + P[k] + " 2"])
+        for k in range(7)
+    ],
+    {
+        2: {2: {"p": "1013.217"}}, 3: {2: {"p": "1013.234"}},
+        4: {2: {"p": "1013.251"}}, 5: {2: {"p": "1013.267"}},
+        6: {2: {"p": "1013.284"}}, 7: {2: {"p": "1013.301"}},
+    },
+    [[2, 3, 4, 5, 6, 7]],
+)
+
+# Temperature, limit 5, one station: a filled gap, then a gap still open
+# when the input ends.
+# Gap 1 (hour 2; closing hour 3): 280.0 -> 281.0, weight 0.5, D = 1.0,
+#   S = 0.5: 280.500, 281.000
+# Gap 2 (hours 4, 5): no closing record -- the two time steps are written
+#   unchanged to the output and, after the separators, to the list file.
+T = hours(1, 5)
+write_case(
+    "gap_open_at_end", [725], 725, 5, 2,
+    [
+        (T[0], ["2.0 180.0 30 5 280.0 80 1013.0 1"]),
+        (T[1], ["2.0 180.0 30 5 " + M + " 80 1013.0 1"]),
+        (T[2], ["2.0 180.0 30 5 281.0 80 1013.0 1"]),
+        (T[3], ["2.0 180.0 30 5 " + M + " 80 1013.0 1"]),
+        (T[4], ["2.0 180.0 30 5 " + M + " 81 1013.0 1"]),
+    ],
+    {2: {1: {"t": "280.500"}}, 3: {1: {"t": "281.000"}}},
+    [[2, 3], [4, 5]],
+)
+
+# Relative humidity, limit 5, one station: the first time step is already
+# missing, so there is no start value; the stretch (gap_count 3, within the
+# limit) is copied unchanged and listed; last_valid becomes 70.
+# Gap 2 (hour 4; closing hour 5): 70 -> 74, weight 0.5, D = 4.0, S = 2.0;
+#   X = 2.0 -> 72; 4.0 -> 74
+T = hours(1, 6)
+write_case(
+    "gap_leading", [725], 725, 5, 3,
+    [
+        (T[0], ["2.0 180.0 30 5 275.0 " + MI + " 1013.0 1"]),
+        (T[1], ["2.0 180.0 30 5 275.0 " + MI + " 1013.0 1"]),
+        (T[2], ["2.0 180.0 30 5 275.0 70 1013.0 1"]),
+        (T[3], ["2.0 180.0 30 5 275.0 " + MI + " 1013.0 1"]),
+        (T[4], ["2.0 180.0 30 5 275.0 74 1013.0 1"]),
+        (T[5], ["2.0 180.0 30 5 275.0 75 1013.0 1"]),
+    ],
+    {4: {1: {"rh": "72"}}, 5: {1: {"rh": "74"}}},
+    [[1, 2, 3], [4, 5]],
+)
+
+# Sub-hourly file (version 2.1), temperature, limit 3, one station.
+# Gap (steps 2, 3; closing step 4): 270.0 -> 271.0, weight 0.3333333432674408
+#   D = 1.0, S = 0.3333333432674408
+#   i=1: 270.3333333432674 -> stored 270.333343505859375 -> 270.333
+#   i=2: 270.6666666865349 -> stored 270.666656494140625 -> 270.667
+#   i=3: 271.0000000298023 -> stored 271.0             -> 271.000
+S = [("2010", "5", "13", str(600 * k), "2010", "5", "13", str(600 * (k + 1)))
+     for k in range(5)]
+write_case(
+    "gap_subhourly", [725], 725, 3, 2,
+    [
+        (S[0], ["2.0 180.0 30 5 270.0 80 1013.0 1"]),
+        (S[1], ["2.0 180.0 30 5 " + M + " 80 1013.0 1"]),
+        (S[2], ["2.0 180.0 30 5 " + M + " 80 1013.0 1"]),
+        (S[3], ["2.0 180.0 30 5 271.0 80 1013.0 1"]),
+        (S[4], ["2.0 180.0 30 5 271.5 80 1013.0 1"]),
+    ],
+    {2: {1: {"t": "270.333"}}, 3: {1: {"t": "270.667"}}, 4: {1: {"t": "271.000"}}},
+    [[2, 3, 4]],
+    subhourly=True,
+)
