@@ -26,6 +26,7 @@ void FixedReader::run_to_data_descriptor() {
     if (d.kind == Descriptor::Kind::skip) {
       column_ += static_cast<std::size_t>(d.width);
     } else if (d.kind == Descriptor::Kind::new_line) {
+      // Columns passed over just before a "/" lead nowhere.
       next_line();
     } else {
       throw std::logic_error("format " + format_.text() + " holds text and cannot be read");
@@ -44,6 +45,7 @@ const Descriptor& FixedReader::next_data_descriptor(Descriptor::Kind kind) {
   const Descriptor& d = descriptors[at_];
   if (d.kind != kind) throw std::logic_error("item does not match its descriptor in " + format_.text());
   ++at_;
+  column_ += static_cast<std::size_t>(d.skip_before);
   return d;
 }
 

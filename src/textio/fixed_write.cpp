@@ -8,7 +8,8 @@
 
 namespace palbrex::textio {
 
-FixedWriter::FixedWriter(Unit& unit, const Format& format) : unit_(unit), format_(format) {
+FixedWriter::FixedWriter(Unit& unit, const Format& format)
+    : unit_(unit), format_(format), descriptors_(format.descriptors().data()), count_(format.descriptors().size()) {
   run_to_data_descriptor();
 }
 
@@ -25,7 +26,7 @@ void FixedWriter::run_to_data_descriptor() {
         unit_.end_line();
         break;
       case Descriptor::Kind::literal:
-        unit_.put_blanks(pending_blanks_);
+        unit_.put_blanks(pending_blanks_ + static_cast<std::size_t>(d.skip_before));
         pending_blanks_ = 0;
         unit_.put(d.literal);
         break;
@@ -35,57 +36,55 @@ void FixedWriter::run_to_data_descriptor() {
   }
 }
 
-const Descriptor& FixedWriter::next_data_descriptor(Descriptor::Kind kind) {
-  auto descriptors = format_.descriptors();
-  if (at_ == descriptors.size()) {
-    if (!format_.takes_items()) throw std::logic_error("format " + format_.text() + " takes no items");
-    pending_blanks_ = 0;
-    unit_.end_line();
-    at_ = format_.reuse_from();
-    run_to_data_descriptor();
-  }
-  const Descriptor& d = descriptors[at_];
-  if (d.kind != kind) throw std::logic_error("item does not match its descriptor in " + format_.text());
-  ++at_;
-  return d;
+void FixedWriter::start_again() {
+  if (!format_.takes_items()) throw std::logic_error("format " + format_.text() + " takes no items");
+  pending_blanks_ = 0;
+  unit_.end_line();
+  at_ = format_.reuse_from();
+  run_to_data_descriptor();
 }
 
-char* FixedWriter::field(int width) {
-  unit_.put_blanks(pending_blanks_);
+void FixedWriter::mismatch() const {
+  throw std::logic_error("item does not match its descriptor in " + format_.text());
+}
+
+char* FixedWriter::field(const Descriptor& d, std::size_t width) {
+  std::size_t blanks = pending_blanks_ + static_cast<std::size_t>(d.skip_before);
   pending_blanks_ = 0;
-  return unit_.claim(static_cast<std::size_t>(width));
+  char* at = unit_.claim(blanks + width);
+  for (std::size_t k = 0; k < blanks; ++k) at[k] = ' ';
+  return at + blanks;
 }
 
 FixedWriter& FixedWriter::operator<<(std::int32_t value) {
   const Descriptor& d = next_data_descriptor(Descriptor::Kind::integer);
-  format_integer(field(d.width), d.width, value);
-  run_to_data_descriptor();
+  format_integer(field(d, static_cast<std::size_t>(d.width)), d.width, value);
+  after_item();
   return *this;
 }
 
 FixedWriter& FixedWriter::operator<<(float value) {
   const Descriptor& d = next_data_descriptor(Descriptor::Kind::real);
-  format_fixed(field(d.width), d.width, d.decimals, value);
-  run_to_data_descriptor();
+  format_fixed(field(d, static_cast<std::size_t>(d.width)), d.width, d.decimals, value);
+  after_item();
   return *this;
 }
 
 FixedWriter& FixedWriter::operator<<(std::string_view text) {
   const Descriptor& d = next_data_descriptor(Descriptor::Kind::text);
   if (d.width == 0) {
-    unit_.put_blanks(pending_blanks_);
-    pending_blanks_ = 0;
-    unit_.put(text);
+    char* out = field(d, text.size());
+    if (!text.empty()) std::memcpy(out, text.data(), text.size());
   } else {
     // Aw: a longer text is cut to its first w characters, a shorter one is
     // right-justified.
-    char* out = field(d.width);
     auto width = static_cast<std::size_t>(d.width);
+    char* out = field(d, width);
     std::size_t shown = std::min(width, text.size());
     std::memset(out, ' ', width - shown);
     std::memcpy(out + (width - shown), text.data(), shown);
   }
-  run_to_data_descriptor();
+  after_item();
   return *this;
 }
 

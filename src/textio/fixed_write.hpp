@@ -29,12 +29,27 @@ class FixedWriter {
   void finish();
 
  private:
-  const Descriptor& next_data_descriptor(Descriptor::Kind kind);
+  const Descriptor& next_data_descriptor(Descriptor::Kind kind) {
+    if (at_ == count_) start_again();
+    const Descriptor& d = descriptors_[at_];
+    if (d.kind != kind) mismatch();
+    ++at_;
+    return d;
+  }
+  // After an item: the descriptors up to the next one that takes an item.
+  void after_item() {
+    if (at_ < count_ && !descriptors_[at_].takes_item()) run_to_data_descriptor();
+  }
   void run_to_data_descriptor();
-  char* field(int width);
+  void start_again();
+  [[noreturn]] void mismatch() const;
+  // Room for a field of `width` columns after the columns passed over.
+  char* field(const Descriptor& d, std::size_t width);
 
   Unit& unit_;
   const Format& format_;
+  const Descriptor* descriptors_;
+  std::size_t count_;
   std::size_t at_ = 0;
   std::size_t pending_blanks_ = 0;  // columns passed over by nX, not yet written
 };

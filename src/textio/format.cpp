@@ -12,7 +12,7 @@ constexpr int max_width = 1000;
 constexpr int max_repeat = 1000;
 
 Descriptor descriptor_of(Descriptor::Kind kind) {
-  Descriptor d;
+  Descriptor d{};
   d.kind = kind;
   return d;
 }
@@ -169,6 +169,34 @@ Format::Format(std::string_view text) : text_(text) {
   // Literals are referred to by string_view: keep their storage from moving.
   literals_.reserve(text.size());
   Parser(*this, text).parse();
+  fold_skips();
+}
+
+void Format::fold_skips() {
+  std::vector<Descriptor> folded;
+  std::size_t folded_reuse = 0;
+  int pending = 0;
+  for (std::size_t i = 0; i <= descriptors_.size(); ++i) {
+    // Skips before the reuse point must not be applied again on reuse.
+    if ((i == reuse_from_ || i == descriptors_.size()) && pending > 0) {
+      Descriptor skip = descriptor_of(Descriptor::Kind::skip);
+      skip.width = pending;
+      folded.push_back(skip);
+      pending = 0;
+    }
+    if (i == reuse_from_) folded_reuse = folded.size();
+    if (i == descriptors_.size()) break;
+    Descriptor d = descriptors_[i];
+    if (d.kind == Descriptor::Kind::skip) {
+      pending += d.width;
+      continue;
+    }
+    d.skip_before = pending;
+    pending = 0;
+    folded.push_back(d);
+  }
+  descriptors_ = std::move(folded);
+  reuse_from_ = folded_reuse;
 }
 
 }  // namespace palbrex::textio

@@ -9,7 +9,9 @@
 
 namespace palbrex::textio {
 
-// One edit descriptor of a format, repeat counts already spelled out.
+// One edit descriptor of a format, repeat counts already spelled out and
+// every nX folded into the descriptor after it (an nX is kept as a
+// descriptor of its own only where the format starts again after it).
 struct Descriptor {
   enum class Kind : std::uint8_t {
     integer,   // Iw
@@ -20,6 +22,9 @@ struct Descriptor {
     literal,   // 'text'
   };
   Kind kind = Kind::skip;
+  // Columns passed over (nX) just before this descriptor; they become blanks
+  // when it writes something, and are ignored before a "/".
+  int skip_before = 0;
   int width = 0;
   int decimals = 0;
   std::string_view literal;  // for 'text', held by the Format
@@ -48,6 +53,7 @@ class Format {
 
  private:
   class Parser;
+  void fold_skips();
 
   std::string text_;
   std::vector<std::string> literals_;  // owns the texts of 'text' descriptors

@@ -1,6 +1,7 @@
 #include "textio/free_read.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -11,9 +12,20 @@ namespace palbrex::textio {
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool ends_value(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+// Character classes of free-format input, looked up once per character.
+enum : unsigned char { blank = 1, separator = 2, digit = 4 };
+
+constexpr auto character_classes = [] {
+  std::array<unsigned char, 256> classes{};
+  classes[' '] = classes['\t'] = blank | separator;
+  classes[','] = classes['/'] = separator;
+  for (int c = '0'; c <= '9'; ++c) classes[static_cast<std::size_t>(c)] = digit;
+  return classes;
+}();
+
+bool is_blank(char c) { return (character_classes[static_cast<unsigned char>(c)] & blank) != 0; }
+bool ends_value(char c) { return (character_classes[static_cast<unsigned char>(c)] & separator) != 0; }
+bool is_digit(char c) { return (character_classes[static_cast<unsigned char>(c)] & digit) != 0; }
 
 std::string shown_character(char c) {
   auto byte = static_cast<unsigned char>(c);
@@ -36,6 +48,34 @@ bool FreeReader::next_line() {
   have_line_ = true;
   took_a_line_ = true;
   return true;
+}
+
+bool FreeReader::plain_value(std::string_view& text, std::size_t& column) {
+  if (ended_ || repeat_left_ > 0) return false;
+  for (;;) {
+    if (!have_line_ && !next_line()) return false;  // the general rules take the end of the file
+    const std::size_t size = line_.size();
+    const char* chars = line_.data();
+    std::size_t at = pos_;
+    while (at < size && is_blank(chars[at])) ++at;
+    pos_ = at;
+    if (at == size) {
+      have_line_ = false;
+      continue;
+    }
+    const std::size_t begin = at;
+    for (; at < size; ++at) {
+      char c = chars[at];
+      if (ends_value(c)) break;
+      if (c == '*' || c == '\'' || c == '"') return false;
+    }
+    if (at == begin) return false;  // a comma or slash
+    pos_ = at;
+    after_ = After::value;
+    text = std::string_view(chars + begin, at - begin);
+    column = begin + 1;
+    return true;
+  }
 }
 
 FreeReader::Token FreeReader::next_token() {
@@ -74,34 +114,37 @@ FreeReader::Token FreeReader::next_token() {
 }
 
 FreeReader::Token FreeReader::read_value() {
-  std::size_t start = pos_;
-  // A repeat count: decimal digits directly followed by '*'.
-  std::size_t digits_end = start;
-  while (digits_end < line_.size() && is_digit(line_[digits_end])) ++digits_end;
+  const std::size_t start = pos_;
+  const std::size_t size = line_.size();
+  const char* text = line_.data();
+  std::size_t at = start;
+  while (at < size && is_digit(text[at])) ++at;
   long repeat = 1;
-  if (digits_end > start && digits_end < line_.size() && line_[digits_end] == '*') {
+  if (at > start && at < size && text[at] == '*') {
+    // A repeat count: decimal digits directly followed by '*'.
     std::int32_t count = 0;
-    NumberScan scan = parse_integer(line_.substr(start, digits_end - start), count);
-    Token counted{TokenKind::value, line_.substr(start, digits_end - start + 1), false, start + 1};
+    NumberScan scan = parse_integer(line_.substr(start, at - start), count);
     if (scan.fault != NumberFault::none || count == 0) {
+      Token counted{TokenKind::value, line_.substr(start, at - start + 1), false, start + 1};
       fail_at(counted, 0, exit_bad_value, "malformed repeat count");
     }
     repeat = count;
-    pos_ = digits_end + 1;
-    if (pos_ == line_.size() || ends_value(line_[pos_])) {
+    pos_ = at + 1;
+    if (pos_ == size || ends_value(text[pos_])) {
       repeated_ = {TokenKind::null, {}, false, start + 1};
       repeat_left_ = repeat - 1;
       return repeated_;
     }
+    at = pos_;
   }
   Token token;
-  char c = line_[pos_];
-  if (c == '\'' || c == '"') {
+  if (text[pos_] == '\'' || text[pos_] == '"') {
     token = read_quoted(pos_ + 1);
   } else {
     std::size_t begin = pos_;
-    while (pos_ < line_.size() && !ends_value(line_[pos_])) ++pos_;
-    token = {TokenKind::value, line_.substr(begin, pos_ - begin), false, begin + 1};
+    while (at < size && !ends_value(text[at])) ++at;
+    pos_ = at;
+    token = {TokenKind::value, std::string_view(text + begin, at - begin), false, begin + 1};
   }
   if (repeat > 1) {
     repeated_ = token;
@@ -149,9 +192,14 @@ void FreeReader::check_number(const Token& token) {
 }
 
 FreeReader& FreeReader::operator>>(std::int32_t& value) {
-  Token token = next_token();
-  if (token.kind != TokenKind::value) return *this;
-  check_number(token);
+  Token token;
+  if (plain_value(token.text, token.column)) {
+    token.kind = TokenKind::value;
+  } else {
+    token = next_token();
+    if (token.kind != TokenKind::value) return *this;
+    check_number(token);
+  }
   NumberScan scan = parse_integer(token.text, value);
   switch (scan.fault) {
     case NumberFault::none:
@@ -168,9 +216,14 @@ FreeReader& FreeReader::operator>>(std::int32_t& value) {
 }
 
 FreeReader& FreeReader::operator>>(float& value) {
-  Token token = next_token();
-  if (token.kind != TokenKind::value) return *this;
-  check_number(token);
+  Token token;
+  if (plain_value(token.text, token.column)) {
+    token.kind = TokenKind::value;
+  } else {
+    token = next_token();
+    if (token.kind != TokenKind::value) return *this;
+    check_number(token);
+  }
   NumberScan scan = parse_real(token.text, value, spare_);
   switch (scan.fault) {
     case NumberFault::none:

@@ -47,6 +47,10 @@ class FreeReader {
   };
   enum class After { start, value, comma };
 
+  // The common case, taken without the general tokenizer: the next value is
+  // an undelimited one with no repeat count. Returns false, having used up
+  // only blanks and line ends, when the general rules must decide.
+  bool plain_value(std::string_view& text, std::size_t& column);
   Token next_token();
   Token read_value();
   Token read_quoted(std::size_t column);

@@ -10,6 +10,9 @@ namespace palbrex::textio {
 
 namespace {
 
+constexpr double powers_of_ten[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+constexpr float float_powers_of_ten[] = {1e0F, 1e1F, 1e2F, 1e3F, 1e4F, 1e5F, 1e6F, 1e7F, 1e8F, 1e9F, 1e10F};
+
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_sign(char c) { return c == '+' || c == '-'; }
 bool is_exponent_mark(char c) {
@@ -126,7 +129,44 @@ NumberScan parse_integer(std::string_view text, std::int32_t& value) {
   return {};
 }
 
+namespace {
+
+// Plain decimals of at most 2^24 in their digits and at most ten decimals
+// ("283.150", "-12.5", "9999"): both the digits and the power of ten are
+// exact floats, so one single-precision division rounds correctly.
+bool parse_real_exact(std::string_view text, float& value) {
+  const char* at = text.data();
+  const char* end = at + text.size();
+  bool negative = at < end && *at == '-';
+  if (at < end && (*at == '-' || *at == '+')) ++at;
+  const char* first = at;
+  std::uint32_t digits = 0;
+  for (; at < end && is_digit(*at); ++at) {
+    digits = digits * 10 + static_cast<std::uint32_t>(*at - '0');
+    if (digits > (1U << 24)) return false;
+  }
+  int decimals = 0;
+  if (at < end && *at == '.') {
+    const char* fraction = ++at;
+    for (; at < end && is_digit(*at); ++at) {
+      digits = digits * 10 + static_cast<std::uint32_t>(*at - '0');
+      if (digits > (1U << 24)) return false;
+    }
+    decimals = static_cast<int>(at - fraction);
+    if (decimals > 10 || (decimals == 0 && fraction - 1 == first)) return false;
+  } else if (at == first) {
+    return false;
+  }
+  if (at != end) return false;
+  float magnitude = static_cast<float>(digits) / float_powers_of_ten[decimals];
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+}  // namespace
+
 NumberScan parse_real(std::string_view text, float& value, std::string& spare) {
+  if (parse_real_exact(text, value)) return {};
   RealParts parts;
   NumberScan scan = scan_real(text, parts);
   if (scan.fault != NumberFault::none) return scan;
@@ -157,18 +197,78 @@ NumberScan parse_real(std::string_view text, float& value, std::string& spare) {
 }
 
 void format_integer(char* field, int width, std::int32_t value) {
-  char digits[12];
-  auto result = std::to_chars(digits, digits + sizeof digits, value);
-  auto length = static_cast<int>(result.ptr - digits);
-  if (length > width) {
-    fill_asterisks(field, width);
-    return;
+  // Digits from the right end of the field leftwards.
+  std::uint32_t magnitude = value < 0 ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  int at = width;
+  do {
+    if (at == 0) return fill_asterisks(field, width);
+    field[--at] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) {
+    if (at == 0) return fill_asterisks(field, width);
+    field[--at] = '-';
   }
-  std::memset(field, ' ', static_cast<std::size_t>(width - length));
-  std::memcpy(field + (width - length), digits, static_cast<std::size_t>(length));
+  while (at > 0) field[--at] = ' ';
 }
 
+namespace {
+
+// The exact path of Fw.d for fields whose digits number at most nine:
+// |value| * 10^d is exact in double for d <= 12 (a 24-bit significand times
+// 5^d < 2^28 fits in 53 bits), so rounding it to a whole number in the
+// default rounding mode rounds the exact value half to even. Returns false
+// when the general path must do it.
+bool format_fixed_exact(char* field, int width, int decimals, float value) {
+  if (decimals > 12) return false;
+  double scaled = std::fabs(static_cast<double>(value)) * powers_of_ten[decimals];
+  if (!(scaled < 999999999.5)) return false;  // more than nine digits, or not finite
+  // Adding and taking away 2^52 rounds to a whole number, ties to even.
+  auto digits = static_cast<std::uint32_t>((scaled + 0x1p52) - 0x1p52);
+  bool minus = std::signbit(value) && digits != 0;
+  if (decimals + 1 > width) {
+    fill_asterisks(field, width);
+    return true;
+  }
+  // Digits from the right end of the field leftwards: the decimals, the
+  // point, then the integer digits.
+  int at = width;
+  for (int k = 0; k < decimals; ++k) {
+    field[--at] = static_cast<char>('0' + digits % 10);
+    digits /= 10;
+  }
+  field[--at] = '.';
+  if (digits == 0) {
+    // A value below 1 shows its "0" before the point only when there is room.
+    if (at > (minus ? 1 : 0)) field[--at] = '0';
+  } else {
+    for (; digits != 0; digits /= 10) {
+      if (at == 0) {
+        fill_asterisks(field, width);
+        return true;
+      }
+      field[--at] = static_cast<char>('0' + digits % 10);
+    }
+  }
+  if (minus) {
+    if (at == 0) {
+      fill_asterisks(field, width);
+      return true;
+    }
+    field[--at] = '-';
+  }
+  while (at > 0) field[--at] = ' ';
+  return true;
+}
+
+}  // namespace
+
 void format_fixed(char* field, int width, int decimals, float value) {
+  if (format_fixed_exact(field, width, decimals, value)) return;
+  format_fixed_general(field, width, decimals, value);
+}
+
+void format_fixed_general(char* field, int width, int decimals, float value) {
   if (!std::isfinite(value)) {
     fill_asterisks(field, width);
     return;

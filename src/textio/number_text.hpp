@@ -41,6 +41,10 @@ void format_integer(char* field, int width, std::int32_t value);
 // Writes exactly w characters.
 void format_fixed(char* field, int width, int decimals, float value);
 
+// Fw.d through the general decimal conversion alone; format_fixed takes an
+// exact shortcut for the fields it can, and must agree with this.
+void format_fixed_general(char* field, int width, int decimals, float value);
+
 // The shortest decimal form of an integer, as free-format output writes it.
 std::string_view integer_text(std::int32_t value, char (&buffer)[12]);
 

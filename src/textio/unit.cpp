@@ -14,8 +14,10 @@ namespace palbrex::textio {
 
 namespace {
 
-constexpr std::size_t output_buffer_size = 256 * 1024;
-constexpr std::size_t input_buffer_size = 256 * 1024;
+// Large enough that a system call moves many lines, small enough that the
+// scratch file of every gap gets its buffers from the heap cheaply.
+constexpr std::size_t output_buffer_size = 64 * 1024;
+constexpr std::size_t input_buffer_size = 64 * 1024;
 
 }  // namespace
 
@@ -65,15 +67,22 @@ void Unit::fail_system(std::string_view call, int error_number) const {
 bool Unit::fill_input() {
   if (in_eof_) return false;
   if (in_pos_ > 0) {
-    std::memmove(in_buf_.data(), in_buf_.data() + in_pos_, in_end_ - in_pos_);
+    std::memmove(in_buf_.get(), in_buf_.get() + in_pos_, in_end_ - in_pos_);
     in_end_ -= in_pos_;
     in_pos_ = 0;
   }
-  if (in_buf_.size() < input_buffer_size) in_buf_.resize(input_buffer_size);
-  // A line longer than the buffer makes the buffer grow to hold it.
-  if (in_end_ == in_buf_.size()) in_buf_.resize(in_buf_.size() * 2);
+  if (!in_buf_) {
+    in_capacity_ = input_buffer_size;
+    in_buf_ = std::make_unique_for_overwrite<char[]>(in_capacity_);
+  } else if (in_end_ == in_capacity_) {
+    // A line longer than the buffer makes the buffer grow to hold it.
+    auto larger = std::make_unique_for_overwrite<char[]>(in_capacity_ * 2);
+    std::memcpy(larger.get(), in_buf_.get(), in_end_);
+    in_buf_ = std::move(larger);
+    in_capacity_ *= 2;
+  }
   for (;;) {
-    ssize_t got = ::read(fd_, in_buf_.data() + in_end_, in_buf_.size() - in_end_);
+    ssize_t got = ::read(fd_, in_buf_.get() + in_end_, in_capacity_ - in_end_);
     if (got > 0) {
       in_end_ += static_cast<std::size_t>(got);
       return true;
@@ -89,8 +98,8 @@ bool Unit::fill_input() {
 bool Unit::read_line(std::string_view& line) {
   std::size_t searched = in_pos_;
   for (;;) {
-    const char* begin = in_buf_.data() + in_pos_;
-    const void* newline = std::memchr(in_buf_.data() + searched, '\n', in_end_ - searched);
+    const char* begin = in_buf_.get() + in_pos_;
+    const void* newline = in_end_ > searched ? std::memchr(in_buf_.get() + searched, '\n', in_end_ - searched) : nullptr;
     std::size_t length = 0;
     if (newline != nullptr) {
       length = static_cast<std::size_t>(static_cast<const char*>(newline) - begin);
@@ -102,7 +111,7 @@ bool Unit::read_line(std::string_view& line) {
         continue;
       }
       if (pending == 0) return false;  // stays at the end: every later read ends too
-      begin = in_buf_.data() + in_pos_;
+      begin = in_buf_.get() + in_pos_;
       length = pending;  // a last line without a terminator is still a line
       in_pos_ = in_end_;
     }
@@ -114,36 +123,18 @@ bool Unit::read_line(std::string_view& line) {
   }
 }
 
-char* Unit::claim(std::size_t n) {
+void Unit::make_room(std::size_t n) {
   if (!out_buf_) {
     out_capacity_ = output_buffer_size;
-    out_buf_ = std::make_unique<char[]>(out_capacity_);
+    out_buf_ = std::make_unique_for_overwrite<char[]>(out_capacity_);
   }
   if (out_capacity_ - out_used_ < n) {
     flush();
     if (n > out_capacity_) {
       out_capacity_ = n;
-      out_buf_ = std::make_unique<char[]>(out_capacity_);
+      out_buf_ = std::make_unique_for_overwrite<char[]>(out_capacity_);
     }
   }
-  written_ = true;
-  char* at = out_buf_.get() + out_used_;
-  out_used_ += n;
-  return at;
-}
-
-void Unit::put(std::string_view text) {
-  if (!text.empty()) std::memcpy(claim(text.size()), text.data(), text.size());
-}
-
-void Unit::put_blanks(std::size_t n) {
-  if (n > 0) std::memset(claim(n), ' ', n);
-}
-
-void Unit::end_line() {
-  char* at = claim(2);
-  at[0] = '\r';
-  at[1] = '\n';
 }
 
 void Unit::end_statement() {

@@ -3,11 +3,11 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace palbrex::textio {
 
@@ -69,10 +69,24 @@ class Unit {
 
   // Room for n more bytes of output at the returned pointer; the caller
   // fills all n.
-  char* claim(std::size_t n);
-  void put(std::string_view text);
-  void put_blanks(std::size_t n);
-  void end_line();
+  char* claim(std::size_t n) {
+    if (out_capacity_ - out_used_ < n) make_room(n);
+    written_ = true;
+    char* at = out_buf_.get() + out_used_;
+    out_used_ += n;
+    return at;
+  }
+  void put(std::string_view text) {
+    if (!text.empty()) std::memcpy(claim(text.size()), text.data(), text.size());
+  }
+  void put_blanks(std::size_t n) {
+    if (n > 0) std::memset(claim(n), ' ', n);
+  }
+  void end_line() {
+    char* at = claim(2);
+    at[0] = '\r';
+    at[1] = '\n';
+  }
   // Called at the end of every output statement.
   void end_statement();
 
@@ -83,6 +97,7 @@ class Unit {
   void close();
 
  private:
+  void make_room(std::size_t n);
   void flush();
   void cut();
   bool fill_input();
@@ -105,7 +120,8 @@ class Unit {
   off_t written_end_ = 0;       // just after the last line written
 
   // Input: bytes [in_pos_, in_end_) of in_buf_ are read but not yet used.
-  std::vector<char> in_buf_;
+  std::unique_ptr<char[]> in_buf_;
+  std::size_t in_capacity_ = 0;
   std::size_t in_pos_ = 0;
   std::size_t in_end_ = 0;
   bool in_eof_ = false;
