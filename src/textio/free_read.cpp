@@ -50,32 +50,36 @@ bool FreeReader::next_line() {
   return true;
 }
 
-bool FreeReader::plain_value(std::string_view& text, std::size_t& column) {
+bool FreeReader::skip_to_value() {
   if (ended_ || repeat_left_ > 0) return false;
   for (;;) {
     if (!have_line_ && !next_line()) return false;  // the general rules take the end of the file
     const std::size_t size = line_.size();
-    const char* chars = line_.data();
     std::size_t at = pos_;
-    while (at < size && is_blank(chars[at])) ++at;
+    while (at < size && is_blank(line_[at])) ++at;
     pos_ = at;
-    if (at == size) {
-      have_line_ = false;
-      continue;
-    }
-    const std::size_t begin = at;
-    for (; at < size; ++at) {
-      char c = chars[at];
-      if (ends_value(c)) break;
-      if (c == '*' || c == '\'' || c == '"') return false;
-    }
-    if (at == begin) return false;  // a comma or slash
-    pos_ = at;
-    after_ = After::value;
-    text = std::string_view(chars + begin, at - begin);
-    column = begin + 1;
-    return true;
+    if (at < size) return true;
+    have_line_ = false;
   }
+}
+
+bool FreeReader::plain_value(std::string_view& text, std::size_t& column) {
+  if (!skip_to_value()) return false;
+  const std::size_t size = line_.size();
+  const char* chars = line_.data();
+  const std::size_t begin = pos_;
+  std::size_t at = begin;
+  for (; at < size; ++at) {
+    char c = chars[at];
+    if (ends_value(c)) break;
+    if (c == '*' || c == '\'' || c == '"') return false;
+  }
+  if (at == begin) return false;  // a comma or slash
+  pos_ = at;
+  after_ = After::value;
+  text = std::string_view(chars + begin, at - begin);
+  column = begin + 1;
+  return true;
 }
 
 FreeReader::Token FreeReader::next_token() {
@@ -191,51 +195,62 @@ void FreeReader::check_number(const Token& token) {
   if (token.quoted) fail_at(token, 0, exit_conversion, "quoted text read for a numeric item");
 }
 
-FreeReader& FreeReader::operator>>(std::int32_t& value) {
+template <class Value, class Scan, class Parse>
+void FreeReader::read_number(Value& value, Scan scan, Parse parse) {
   Token token;
+  if (skip_to_value()) {
+    const char* begin = line_.data() + pos_;
+    const char* end = line_.data() + line_.size();
+    const char* stop = scan(begin, end, value);
+    if (stop != nullptr && (stop == end || ends_value(*stop))) {
+      pos_ = static_cast<std::size_t>(stop - line_.data());
+      after_ = After::value;
+      return;
+    }
+  }
   if (plain_value(token.text, token.column)) {
     token.kind = TokenKind::value;
   } else {
     token = next_token();
-    if (token.kind != TokenKind::value) return *this;
+    if (token.kind != TokenKind::value) return;
     check_number(token);
   }
-  NumberScan scan = parse_integer(token.text, value);
-  switch (scan.fault) {
-    case NumberFault::none:
-      break;
-    case NumberFault::bad_character:
-      fail_at(token, scan.at, exit_conversion,
-              "invalid character " + shown_character(token.text[scan.at]) + " in an integer");
-    case NumberFault::no_digits:
-      fail_at(token, scan.at, exit_conversion, "an integer without digits");
-    case NumberFault::out_of_range:
-      fail_at(token, 0, exit_bad_value, "integer value out of the 32-bit range");
-  }
+  parse(token, value);
+}
+
+FreeReader& FreeReader::operator>>(std::int32_t& value) {
+  read_number(value, scan_plain_integer, [this](const Token& token, std::int32_t& target) {
+    NumberScan scan = parse_integer(token.text, target);
+    switch (scan.fault) {
+      case NumberFault::none:
+        break;
+      case NumberFault::bad_character:
+        fail_at(token, scan.at, exit_conversion,
+                "invalid character " + shown_character(token.text[scan.at]) + " in an integer");
+      case NumberFault::no_digits:
+        fail_at(token, scan.at, exit_conversion, "an integer without digits");
+      case NumberFault::out_of_range:
+        fail_at(token, 0, exit_bad_value, "integer value out of the 32-bit range");
+    }
+  });
   return *this;
 }
 
 FreeReader& FreeReader::operator>>(float& value) {
-  Token token;
-  if (plain_value(token.text, token.column)) {
-    token.kind = TokenKind::value;
-  } else {
-    token = next_token();
-    if (token.kind != TokenKind::value) return *this;
-    check_number(token);
-  }
-  NumberScan scan = parse_real(token.text, value, spare_);
-  switch (scan.fault) {
-    case NumberFault::none:
-      break;
-    case NumberFault::bad_character:
-      fail_at(token, scan.at, exit_conversion,
-              "invalid character " + shown_character(token.text[scan.at]) + " in a real");
-    case NumberFault::no_digits:
-      fail_at(token, scan.at, exit_conversion, "a real without digits");
-    case NumberFault::out_of_range:
-      fail_at(token, 0, exit_bad_value, "real value out of the single-precision range");
-  }
+  read_number(value, scan_plain_real, [this](const Token& token, float& target) {
+    NumberScan scan = parse_real(token.text, target, spare_);
+    switch (scan.fault) {
+      case NumberFault::none:
+        break;
+      case NumberFault::bad_character:
+        fail_at(token, scan.at, exit_conversion,
+                "invalid character " + shown_character(token.text[scan.at]) + " in a real");
+      case NumberFault::no_digits:
+        fail_at(token, scan.at, exit_conversion, "a real without digits");
+      case NumberFault::out_of_range:
+        fail_at(token, 0, exit_bad_value, "real value out of the single-precision range");
+    }
+  });
   return *this;
 }
 

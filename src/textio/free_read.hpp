@@ -51,6 +51,13 @@ class FreeReader {
   // an undelimited one with no repeat count. Returns false, having used up
   // only blanks and line ends, when the general rules must decide.
   bool plain_value(std::string_view& text, std::size_t& column);
+  // Moves past blanks and line ends to the next value's first character;
+  // false when a repeat is pending, the statement has ended or the file ends.
+  bool skip_to_value();
+  // Converts a numeric item through `scan` in one pass when its value is a
+  // plain number; otherwise through the general rules.
+  template <class Value, class Scan, class Parse>
+  void read_number(Value& value, Scan scan, Parse parse);
   Token next_token();
   Token read_value();
   Token read_quoted(std::size_t column);

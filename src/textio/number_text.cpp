@@ -1,6 +1,7 @@
 #include "textio/number_text.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -12,6 +13,37 @@ namespace {
 
 constexpr double powers_of_ten[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
 constexpr float float_powers_of_ten[] = {1e0F, 1e1F, 1e2F, 1e3F, 1e4F, 1e5F, 1e6F, 1e7F, 1e8F, 1e9F, 1e10F};
+
+// "00" to "99": two digits written per division.
+constexpr auto digit_pairs = [] {
+  std::array<char, 200> pairs{};
+  for (int n = 0; n < 100; ++n) {
+    pairs[static_cast<std::size_t>(2 * n)] = static_cast<char>('0' + n / 10);
+    pairs[static_cast<std::size_t>(2 * n + 1)] = static_cast<char>('0' + n % 10);
+  }
+  return pairs;
+}();
+
+// Writes the `count` lowest decimal digits of value so that they end just
+// before `end`; returns value without them.
+std::uint32_t put_digits(char* end, std::uint32_t value, int count) {
+  for (; count >= 2; count -= 2) {
+    end -= 2;
+    std::memcpy(end, &digit_pairs[2 * (value % 100)], 2);
+    value /= 100;
+  }
+  if (count == 1) {
+    *--end = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  return value;
+}
+
+int digit_count(std::uint32_t value) {
+  int count = 1;
+  for (; value >= 100; value /= 100) count += 2;
+  return value >= 10 ? count + 1 : count;
+}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_sign(char c) { return c == '+' || c == '-'; }
@@ -129,44 +161,50 @@ NumberScan parse_integer(std::string_view text, std::int32_t& value) {
   return {};
 }
 
-namespace {
 
-// Plain decimals of at most 2^24 in their digits and at most ten decimals
-// ("283.150", "-12.5", "9999"): both the digits and the power of ten are
-// exact floats, so one single-precision division rounds correctly.
-bool parse_real_exact(std::string_view text, float& value) {
-  const char* at = text.data();
-  const char* end = at + text.size();
+const char* scan_plain_real(const char* at, const char* end, float& value) {
   bool negative = at < end && *at == '-';
   if (at < end && (*at == '-' || *at == '+')) ++at;
   const char* first = at;
   std::uint32_t digits = 0;
   for (; at < end && is_digit(*at); ++at) {
     digits = digits * 10 + static_cast<std::uint32_t>(*at - '0');
-    if (digits > (1U << 24)) return false;
+    if (digits > (1U << 24)) return nullptr;
   }
   int decimals = 0;
   if (at < end && *at == '.') {
     const char* fraction = ++at;
     for (; at < end && is_digit(*at); ++at) {
       digits = digits * 10 + static_cast<std::uint32_t>(*at - '0');
-      if (digits > (1U << 24)) return false;
+      if (digits > (1U << 24)) return nullptr;
     }
     decimals = static_cast<int>(at - fraction);
-    if (decimals > 10 || (decimals == 0 && fraction - 1 == first)) return false;
+    if (decimals > 10 || (decimals == 0 && fraction - 1 == first)) return nullptr;
   } else if (at == first) {
-    return false;
+    return nullptr;
   }
-  if (at != end) return false;
   float magnitude = static_cast<float>(digits) / float_powers_of_ten[decimals];
   value = negative ? -magnitude : magnitude;
-  return true;
+  return at;
 }
 
-}  // namespace
+const char* scan_plain_integer(const char* at, const char* end, std::int32_t& value) {
+  bool negative = at < end && *at == '-';
+  if (at < end && (*at == '-' || *at == '+')) ++at;
+  const char* first = at;
+  std::int32_t magnitude = 0;
+  for (; at < end && is_digit(*at); ++at) {
+    if (at - first == 9) return nullptr;  // ten digits may not fit
+    magnitude = magnitude * 10 + (*at - '0');
+  }
+  if (at == first) return nullptr;
+  value = negative ? -magnitude : magnitude;
+  return at;
+}
 
 NumberScan parse_real(std::string_view text, float& value, std::string& spare) {
-  if (parse_real_exact(text, value)) return {};
+  const char* end = text.data() + text.size();
+  if (scan_plain_real(text.data(), end, value) == end) return {};
   RealParts parts;
   NumberScan scan = scan_real(text, parts);
   if (scan.fault != NumberFault::none) return scan;
@@ -197,28 +235,18 @@ NumberScan parse_real(std::string_view text, float& value, std::string& spare) {
 }
 
 void format_integer(char* field, int width, std::int32_t value) {
-  // Digits from the right end of the field leftwards.
   std::uint32_t magnitude = value < 0 ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  int at = width;
-  do {
-    if (at == 0) return fill_asterisks(field, width);
-    field[--at] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) {
-    if (at == 0) return fill_asterisks(field, width);
-    field[--at] = '-';
-  }
+  int digits = digit_count(magnitude);
+  int length = digits + (value < 0 ? 1 : 0);
+  if (length > width) return fill_asterisks(field, width);
+  put_digits(field + width, magnitude, digits);
+  int at = width - length;
+  if (value < 0) field[at] = '-';
   while (at > 0) field[--at] = ' ';
 }
 
 namespace {
 
-// The exact path of Fw.d for fields whose digits number at most nine:
-// |value| * 10^d is exact in double for d <= 12 (a 24-bit significand times
-// 5^d < 2^28 fits in 53 bits), so rounding it to a whole number in the
-// default rounding mode rounds the exact value half to even. Returns false
-// when the general path must do it.
 bool format_fixed_exact(char* field, int width, int decimals, float value) {
   if (decimals > 12) return false;
   double scaled = std::fabs(static_cast<double>(value)) * powers_of_ten[decimals];
@@ -230,33 +258,20 @@ bool format_fixed_exact(char* field, int width, int decimals, float value) {
     fill_asterisks(field, width);
     return true;
   }
-  // Digits from the right end of the field leftwards: the decimals, the
-  // point, then the integer digits.
-  int at = width;
-  for (int k = 0; k < decimals; ++k) {
-    field[--at] = static_cast<char>('0' + digits % 10);
-    digits /= 10;
+  std::uint32_t integer_part = put_digits(field + width, digits, decimals);
+  int at = width - decimals - 1;
+  field[at] = '.';
+  int integer_digits = integer_part == 0 ? 0 : digit_count(integer_part);
+  // A value below 1 shows its "0" before the point only when there is room.
+  bool zero_before_point = integer_part == 0 && at > (minus ? 1 : 0);
+  if (integer_digits + (minus ? 1 : 0) > at) {
+    fill_asterisks(field, width);
+    return true;
   }
-  field[--at] = '.';
-  if (digits == 0) {
-    // A value below 1 shows its "0" before the point only when there is room.
-    if (at > (minus ? 1 : 0)) field[--at] = '0';
-  } else {
-    for (; digits != 0; digits /= 10) {
-      if (at == 0) {
-        fill_asterisks(field, width);
-        return true;
-      }
-      field[--at] = static_cast<char>('0' + digits % 10);
-    }
-  }
-  if (minus) {
-    if (at == 0) {
-      fill_asterisks(field, width);
-      return true;
-    }
-    field[--at] = '-';
-  }
+  put_digits(field + at, integer_part, integer_digits);
+  at -= integer_digits;
+  if (zero_before_point) field[--at] = '0';
+  if (minus) field[--at] = '-';
   while (at > 0) field[--at] = ' ';
   return true;
 }

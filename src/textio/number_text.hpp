@@ -31,6 +31,16 @@ NumberScan parse_integer(std::string_view text, std::int32_t& value);
 // exponent is not in the form the standard conversion reads.
 NumberScan parse_real(std::string_view text, float& value, std::string& spare);
 
+// The common spellings, converted in the same pass that finds their end:
+// an optional sign and decimal digits, for a real with an optional point and
+// at most ten decimals, whose digits make at most 2^24 (a real) or nine
+// digits (an integer). Return where the number stops, or nullptr when it is
+// not of this plain kind and parse_real or parse_integer must take it.
+// For reals both the digits and the power of ten are exact floats, so one
+// single-precision division rounds correctly.
+const char* scan_plain_real(const char* begin, const char* end, float& value);
+const char* scan_plain_integer(const char* begin, const char* end, std::int32_t& value);
+
 // Iw: the value right-justified in w columns, or w asterisks when it does
 // not fit. Writes exactly w characters.
 void format_integer(char* field, int width, std::int32_t value);

@@ -2,4 +2,101 @@
 
 #include <gtest/gtest.h>
 
-TEST(Format, Placeholder) { palbrex::textio::Format f("(I4)"); EXPECT_EQ(f.descriptors().size(), 1U); }
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace palbrex::textio {
+namespace {
+
+// One word per descriptor: I6, F8.3, A16, A (as wide as the item), X2, /,
+// 'text'; columns passed over before a descriptor are written in front of
+// it as "n>".
+std::string flattened(const Format& format) {
+  std::string out;
+  for (const Descriptor& d : format.descriptors()) {
+    if (!out.empty()) out += ' ';
+    if (d.skip_before > 0) out += std::to_string(d.skip_before) + ">";
+    switch (d.kind) {
+      case Descriptor::Kind::integer:
+        out += "I" + std::to_string(d.width);
+        break;
+      case Descriptor::Kind::real:
+        out += "F" + std::to_string(d.width) + "." + std::to_string(d.decimals);
+        break;
+      case Descriptor::Kind::text:
+        out += d.width == 0 ? std::string("A") : "A" + std::to_string(d.width);
+        break;
+      case Descriptor::Kind::skip:
+        out += "X" + std::to_string(d.width);
+        break;
+      case Descriptor::Kind::new_line:
+        out += "/";
+        break;
+      case Descriptor::Kind::literal:
+        out += "'" + std::string(d.literal) + "'";
+        break;
+    }
+  }
+  return out;
+}
+
+struct Parsed {
+  const char* text;
+  const char* descriptors;
+  std::size_t reuse_from;
+  bool takes_items;
+};
+
+TEST(Format, SpellsOutRepeatsAndFoldsSkips) {
+  const std::vector<Parsed> rows = {
+      {"(I4)", "I4", 0, true},
+      {"(9I6)", "I6 I6 I6 I6 I6 I6 I6 I6 I6", 0, true},
+      {"(2A16,A64)", "A16 A16 A64", 0, true},
+      {"(A)", "A", 0, true},
+      {"(A8,A12)", "A8 A12", 0, true},
+      {"(F8.0)", "F8.0", 0, true},
+      {"(1X,F8.3,1X,I4)", "1>F8.3 1>I4", 0, true},
+      {"(1X,F8.3,1X,F8.3,1X,I4,1X,I4,1X,F8.3,1X,I4,1X,F8.3,1X,I4)",
+       "1>F8.3 1>F8.3 1>I4 1>I4 1>F8.3 1>I4 1>F8.3 1>I4", 0, true},
+      {"(3I4,I5,3X,3I4,I5)", "I4 I4 I4 I5 3>I4 I4 I4 I5", 0, true},
+      {"(2X,3X,I1)", "5>I1", 0, true},
+      {"(A2,3X,/,A2)", "A2 3>/ A2", 0, true},
+      {"(I3,2X)", "I3 X2", 0, true},  // kept where the format starts again
+      {"(/,/,/,26X,'PALBREX OUTPUT SUMMARY',/,19X,'VERSION:  ',A8,' LEVEL:  ',A8,/,/,/)",
+       "/ / / 26>'PALBREX OUTPUT SUMMARY' / 19>'VERSION:  ' A8 ' LEVEL:  ' A8 / / /", 0, true},
+      {"('It''s',A)", "'It's' A", 0, true},
+      {"('''')", "'''", 0, false},
+      {"('a, b / (c)')", "'a, b / (c)'", 0, false},
+      {"('TITLE')", "'TITLE'", 0, false},
+      {"(/)", "/", 0, false},
+      // Groups: the format starts again at its last top-level group.
+      {"(I4,2(1X,F8.3))", "I4 1>F8.3 1>F8.3", 1, true},
+      {"(I2,(I3))", "I2 I3", 1, true},
+      {"(2(I1,2(A1)))", "I1 A1 A1 I1 A1 A1", 0, true},
+      {"(A4,2(I2),3(F4.1,1X),I1)", "A4 I2 I2 F4.1 1>F4.1 1>F4.1 1>I1", 3, true},
+      {"((I1),(A2),I3)", "I1 A2 I3", 1, true},
+  };
+  for (const Parsed& row : rows) {
+    SCOPED_TRACE(row.text);
+    Format format(row.text);
+    EXPECT_EQ(flattened(format), row.descriptors);
+    EXPECT_EQ(format.reuse_from(), row.reuse_from);
+    EXPECT_EQ(format.takes_items(), row.takes_items);
+    EXPECT_EQ(format.text(), row.text);
+  }
+}
+
+TEST(Format, RejectsMalformedText) {
+  const std::vector<const char*> rows = {
+      "",           "I4",      "(I4",     "I4)",         "(I4))",  "((I4)",     "(I)",    "(F8)",
+      "(F8.)",      "(F.3)",   "(Z4)",    "(I4,)",       "(,I4)",  "(A16,,A4)", "(2)",    "('abc)",
+      "(I4)x",      "(I4.2)",  "(2(I4)",  "(3X,F8.3a)",
+  };
+  for (const char* text : rows) {
+    EXPECT_THROW(Format{text}, std::invalid_argument) << '"' << text << '"';
+  }
+}
+
+}  // namespace
+}  // namespace palbrex::textio

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Benchmarks PALBREX on generated SURF.DAT files, side by side with a plain
+# copy of the same file (the ratio is what counts on a noisy machine), and
+# reports wall time, MB/s, peak resident memory and instructions per input
+# byte. Usage: bench/run.sh [--quick]   (--quick: the 10 MB files only)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+data=$root/build/bench-data
+quick=${1:-}
+
+need() {
+  command -v "$1" >/dev/null && return
+  if [ "$(id -u)" = 0 ]; then
+    apt-get update -qq >/dev/null && apt-get install -y -qq "$2" >/dev/null
+  else
+    echo "bench/run.sh needs $1 (apt-get install $2)" >&2
+    exit 1
+  fi
+}
+need hyperfine hyperfine
+need valgrind valgrind
+need python3 python3
+
+cd "$root"
+cmake --preset release >/dev/null
+cmake --build --preset release >/dev/null
+cmake -S "$root" -B "$root/build/bench" -DCMAKE_BUILD_TYPE=Release -DPALBREX_BENCHMARKS=ON -DPALBREX_TESTS=OFF >/dev/null
+cmake --build "$root/build/bench" -j 8 >/dev/null
+program=$root/build/release/src/palbrex
+
+mkdir -p "$data"
+cd "$data"
+generate() {
+  local name=$1
+  shift
+  [ -f "$name.dat" ] || python3 "$root/bench/gen_surfdat.py" --out "$name.dat" --answers "$name.ans" \
+    --output-name "$name.out" "$@"
+}
+files="typical-10mb long-gap-10mb"
+generate typical-10mb --megabytes 10 --seed 1
+generate long-gap-10mb --megabytes 10 --long-gap 0.9 --seed 3
+if [ "$quick" != --quick ]; then
+  files="$files typical-100mb long-gap-100mb"
+  generate typical-100mb --megabytes 100 --seed 2
+  generate long-gap-100mb --megabytes 100 --long-gap 0.9 --seed 4
+fi
+
+echo "| file | palbrex median | cat median | ratio to cat | MB/s | instructions/byte | peak RSS |"
+echo "|---|---|---|---|---|---|---|"
+for name in $files; do
+  bytes=$(stat -c %s "$name.dat")
+  hyperfine -w 1 -r 10 --export-json "$name.json" "$program < $name.ans" "cat $name.dat > $name.copy" >/dev/null
+  rss=$( { /usr/bin/time -v "$program" < "$name.ans" > /dev/null; } 2>&1 | awk '/Maximum resident/ {print $6}')
+  if [[ $name == *10mb ]]; then
+    instructions=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$program" < "$name.ans" 2>&1 >/dev/null |
+      awk '/Collected/ {print $4}')
+  else
+    instructions=""
+  fi
+  python3 - "$name" "$bytes" "$rss" "$instructions" <<'PY'
+import json, sys
+name, size, rss, instructions = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+runs = json.load(open(f"{name}.json"))["results"]
+program, copy = runs[0]["median"], runs[1]["median"]
+per_byte = f"{int(instructions) / size:.1f}" if instructions else "-"
+print(f"| {name} ({size / 1e6:.1f} MB) | {program * 1e3:.0f} ms | {copy * 1e3:.0f} ms | {program / copy:.1f}x "
+      f"| {size / 1e6 / program:.0f} | {per_byte} | {rss / 1024:.1f} MB |")
+PY
+done
+echo
+"$root/build/bench/bench/palbrex_record_bench" --benchmark_min_time=0.2

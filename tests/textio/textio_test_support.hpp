@@ -1,0 +1,142 @@
+#pragma once
+
+// Temporary files and units over them, for the text record tests.
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "textio/unit.hpp"
+
+namespace palbrex::textio::test {
+
+// A fresh directory, removed with everything in it at the end of the test.
+class TempDir {
+ public:
+  TempDir() {
+    std::string base = ::testing::TempDir();
+    if (base.empty() || base.back() != '/') base += '/';
+    std::string pattern = base + "palbrex_textio_XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (::mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = buffer.data();
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  ~TempDir() {
+    for (const std::string& entry : entries()) ::unlink((path_ + "/" + entry).c_str());
+    ::rmdir(path_.c_str());
+  }
+
+  [[nodiscard]] const std::string& path() const { return path_; }
+  [[nodiscard]] std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+  // The names in the directory, "." and ".." left out.
+  [[nodiscard]] std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(path_.c_str())) {
+      while (const dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+      }
+      ::closedir(dir);
+    }
+    return names;
+  }
+
+  // A new, uniquely named file made with mkstemp; its descriptor is open for
+  // reading and writing at offset 0.
+  int make_file(std::string& path) {
+    std::string pattern = path_ + "/unit_XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    int fd = ::mkstemp(buffer.data());
+    if (fd < 0) throw std::runtime_error("mkstemp failed");
+    path = buffer.data();
+    return fd;
+  }
+
+ private:
+  std::string path_;
+};
+
+inline std::string read_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void write_bytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+inline bool exists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+// A unit on a new temporary file that already holds `content`, positioned at
+// its first line.
+inline std::unique_ptr<Unit> unit_holding(TempDir& dir, const std::string& content, int number,
+                                          std::string* path_out = nullptr) {
+  std::string path;
+  int fd = dir.make_file(path);
+  std::size_t done = 0;
+  while (done < content.size()) {
+    ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n <= 0) throw std::runtime_error("write failed");
+    done += static_cast<std::size_t>(n);
+  }
+  ::lseek(fd, 0, SEEK_SET);
+  if (path_out != nullptr) *path_out = path;
+  return std::make_unique<Unit>(Unit::Options{
+      .number = number, .name = path, .fd = fd, .owns_fd = true, .show_each_statement = false});
+}
+
+// The bytes a unit on a new empty file holds after `write` ran on it and the
+// unit was closed.
+template <class Write>
+std::string bytes_written(Write&& write, int number = unit_no::output) {
+  TempDir dir;
+  std::string path;
+  std::unique_ptr<Unit> unit = unit_holding(dir, "", number, &path);
+  write(*unit);
+  unit->close();
+  return read_bytes(path);
+}
+
+// Shows CR and LF, so that a failing comparison of file bytes is readable.
+inline std::string shown(const std::string& bytes) {
+  std::string out;
+  for (char c : bytes) {
+    if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+inline std::string blanks(std::size_t n) { return std::string(n, ' '); }
+
+}  // namespace palbrex::textio::test
