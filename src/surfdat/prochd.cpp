@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "surfdat/header_report.hpp"
@@ -92,7 +93,7 @@ void copy_station_ids(Unit& input, Unit& output, StationList& stations, std::int
 
 // H9, detail form: one read and one written line per station.
 void copy_station_details(Unit& input, Unit& output, StationList& stations, std::int32_t n_stations) {
-  for (std::size_t i = 0; i < static_cast<std::size_t>(n_stations); ++i) {
+  for (std::size_t i = 0; std::cmp_less(i, n_stations); ++i) {
     FreeReader read(input, FreeReader::AtEnd::error);
     read >> stations.ids[i] >> stations.codes[i] >> stations.texts1[i] >> stations.texts2[i] >> stations.values[i];
     read.finish();

@@ -1,5 +1,7 @@
 #include "surfdat/records.hpp"
 
+#include <utility>
+
 #include "textio/fixed_write.hpp"
 #include "textio/format.hpp"
 #include "textio/free_read.hpp"
@@ -30,7 +32,7 @@ void rds(std::int32_t subhourly, std::int32_t n_stations, textio::Unit& file, Su
     } else {
       read >> r.end_year >> r.end_jday >> r.end_hour;
     }
-    for (std::size_t s = 0; s < static_cast<std::size_t>(n_stations); ++s) {
+    for (std::size_t s = 0; std::cmp_less(s, n_stations); ++s) {
       read >> r.wind_speed[s] >> r.wind_dir[s] >> r.cloud_aux[s] >> r.cloud_cover[s] >> r.temperature[s] >>
           r.rel_humidity[s] >> r.pressure[s] >> r.obs_code[s];
     }
@@ -47,7 +49,7 @@ void wrs(std::int32_t subhourly, std::int32_t n_stations, textio::Unit& file, co
       textio::write_fixed(file, hourly_time_line, r.end_year, r.end_jday, r.end_hour);
     }
     textio::FixedWriter write(file, station_line);
-    for (std::size_t s = 0; s < static_cast<std::size_t>(n_stations); ++s) {
+    for (std::size_t s = 0; std::cmp_less(s, n_stations); ++s) {
       write << r.wind_speed[s] << r.wind_dir[s] << r.cloud_aux[s] << r.cloud_cover[s] << r.temperature[s]
             << r.rel_humidity[s] << r.pressure[s] << r.obs_code[s];
     }

@@ -34,14 +34,21 @@ class Format::Parser {
 
  private:
   // Parses items up to the closing parenthesis of the current group.
+  // Items are separated by commas; a "/" needs none on either side.
   void parse_list(bool top_level) {
     skip_blanks();
-    while (at_ < text_.size() && text_[at_] != ')') {
+    bool item_due = false;  // after a comma, an item must follow
+    while (at_ < text_.size() && (text_[at_] != ')' || item_due)) {
+      bool slash = text_[at_] == '/';
       parse_item(top_level);
       skip_blanks();
-      if (at_ < text_.size() && text_[at_] == ',') {
+      item_due = false;
+      if (peek() == ',') {
         ++at_;
         skip_blanks();
+        item_due = true;
+      } else if (!slash && peek() != '/' && peek() != ')') {
+        malformed("expected ',' or ')'");
       }
     }
   }

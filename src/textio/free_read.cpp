@@ -201,8 +201,11 @@ void FreeReader::read_number(Value& value, Scan scan, Parse parse) {
   if (skip_to_value()) {
     const char* begin = line_.data() + pos_;
     const char* end = line_.data() + line_.size();
-    const char* stop = scan(begin, end, value);
+    // The item keeps its value unless the scan is taken: "2*" is no number.
+    Value scanned{};
+    const char* stop = scan(begin, end, scanned);
     if (stop != nullptr && (stop == end || ends_value(*stop))) {
+      value = scanned;
       pos_ = static_cast<std::size_t>(stop - line_.data());
       after_ = After::value;
       return;

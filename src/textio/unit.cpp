@@ -115,6 +115,8 @@ bool Unit::read_line(std::string_view& line) {
       length = pending;  // a last line without a terminator is still a line
       in_pos_ = in_end_;
     }
+    read_end_ += static_cast<off_t>(in_pos_ - static_cast<std::size_t>(begin - in_buf_.get()));
+    read_since_written_ = true;
     const void* cr = std::memchr(begin, '\r', length);
     if (cr != nullptr) length = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
     line = std::string_view(begin, length);
@@ -124,6 +126,15 @@ bool Unit::read_line(std::string_view& line) {
 }
 
 void Unit::make_room(std::size_t n) {
+  if (read_since_written_) {
+    // Output goes on from the line after the last one read; what was read
+    // ahead is dropped.
+    if (::lseek(fd_, read_end_, SEEK_SET) < 0) fail_system("lseek", errno);
+    written_end_ = read_end_;
+    in_pos_ = in_end_ = 0;
+    in_eof_ = false;
+    read_since_written_ = false;
+  }
   if (!out_buf_) {
     out_capacity_ = output_buffer_size;
     out_buf_ = std::make_unique_for_overwrite<char[]>(out_capacity_);
@@ -169,6 +180,8 @@ void Unit::rewind() {
   if (::lseek(fd_, 0, SEEK_SET) < 0) fail_system("lseek", errno);
   written_ = false;
   written_end_ = 0;
+  read_end_ = 0;
+  read_since_written_ = false;
   in_pos_ = in_end_ = 0;
   in_eof_ = false;
   line_number_ = 0;

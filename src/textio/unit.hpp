@@ -32,9 +32,10 @@ struct FileId {
 // One numbered file: a sequential text file read line by line or written
 // line by line, with large buffers in both directions.
 //
-// Output overwrites the file from its start; a file that was written is cut
-// just after the last line written when it is rewound or closed, so it holds
-// exactly this run's lines. A file never written keeps its content.
+// Output overwrites the file from its current place (its start, or just
+// after the last line read); a file that was written is cut just after the
+// last line written when it is rewound or closed, so it holds exactly the
+// lines written. A file never written keeps its content.
 class Unit {
  public:
   struct Options {
@@ -70,7 +71,7 @@ class Unit {
   // Room for n more bytes of output at the returned pointer; the caller
   // fills all n.
   char* claim(std::size_t n) {
-    if (out_capacity_ - out_used_ < n) make_room(n);
+    if (out_capacity_ - out_used_ < n || read_since_written_) make_room(n);
     written_ = true;
     char* at = out_buf_.get() + out_used_;
     out_used_ += n;
@@ -126,6 +127,8 @@ class Unit {
   std::size_t in_end_ = 0;
   bool in_eof_ = false;
   long line_number_ = 0;
+  off_t read_end_ = 0;                // just after the last line read
+  bool read_since_written_ = false;   // writing must start after that line
 };
 
 }  // namespace palbrex::textio

@@ -16,25 +16,36 @@ std::string flattened(const Format& format) {
   std::string out;
   for (const Descriptor& d : format.descriptors()) {
     if (!out.empty()) out += ' ';
-    if (d.skip_before > 0) out += std::to_string(d.skip_before) + ">";
+    if (d.skip_before > 0) {
+      out += std::to_string(d.skip_before);
+      out += '>';
+    }
     switch (d.kind) {
       case Descriptor::Kind::integer:
-        out += "I" + std::to_string(d.width);
+        out += 'I';
+        out += std::to_string(d.width);
         break;
       case Descriptor::Kind::real:
-        out += "F" + std::to_string(d.width) + "." + std::to_string(d.decimals);
+        out += 'F';
+        out += std::to_string(d.width);
+        out += '.';
+        out += std::to_string(d.decimals);
         break;
       case Descriptor::Kind::text:
-        out += d.width == 0 ? std::string("A") : "A" + std::to_string(d.width);
+        out += 'A';
+        if (d.width != 0) out += std::to_string(d.width);
         break;
       case Descriptor::Kind::skip:
-        out += "X" + std::to_string(d.width);
+        out += 'X';
+        out += std::to_string(d.width);
         break;
       case Descriptor::Kind::new_line:
         out += "/";
         break;
       case Descriptor::Kind::literal:
-        out += "'" + std::string(d.literal) + "'";
+        out += '\'';
+        out += d.literal;
+        out += '\'';
         break;
     }
   }
@@ -90,10 +101,18 @@ TEST(Format, SpellsOutRepeatsAndFoldsSkips) {
 TEST(Format, RejectsMalformedText) {
   const std::vector<const char*> rows = {
       "",           "I4",      "(I4",     "I4)",         "(I4))",  "((I4)",     "(I)",    "(F8)",
-      "(F8.)",      "(F.3)",   "(Z4)",    "(I4,)",       "(,I4)",  "(A16,,A4)", "(2)",    "('abc)",
-      "(I4)x",      "(I4.2)",  "(2(I4)",  "(3X,F8.3a)",
+      "(F8.)",      "(F.3)",   "(Z4)",    "(,I4)",       "(A16,,A4)", "(2)",    "('abc)",
+      "(I4)x",      "(I4.2)",  "(2(I4)",
   };
   for (const char* text : rows) {
+    EXPECT_THROW(Format{text}, std::invalid_argument) << '"' << text << '"';
+  }
+}
+
+// A format is a comma-separated list: no trailing comma, and no two
+// descriptors without a comma between them ("(I4 I4)", "(F8.3a)").
+TEST(Format, RejectsMissingAndTrailingCommas) {
+  for (const char* text : {"(I4,)", "(I4 I4)", "(3X,F8.3a)", "(2A16A64)"}) {
     EXPECT_THROW(Format{text}, std::invalid_argument) << '"' << text << '"';
   }
 }

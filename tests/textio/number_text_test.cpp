@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iomanip>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -85,7 +87,9 @@ TEST(ParseInteger, ReportsTheFaultAndTheOffendingOffset) {
     std::int32_t value = -77;
     NumberScan scan = parse_integer(row.text, value);
     EXPECT_STREQ(fault_name(scan.fault), fault_name(row.fault));
-    if (row.fault == NumberFault::bad_character) EXPECT_EQ(scan.at, row.at);
+    if (row.fault == NumberFault::bad_character) {
+      EXPECT_EQ(scan.at, row.at);
+    }
   }
 }
 
@@ -182,11 +186,23 @@ TEST(ParseReal, ReportsTheFaultAndTheOffendingOffset) {
     std::string spare;
     NumberScan scan = parse_real(row.text, value, spare);
     EXPECT_STREQ(fault_name(scan.fault), fault_name(row.fault));
-    if (row.fault == NumberFault::bad_character) EXPECT_EQ(scan.at, row.at);
+    if (row.fault == NumberFault::bad_character) {
+      EXPECT_EQ(scan.at, row.at);
+    }
   }
 }
 
 // ------------------------------------------------------------------ fields
+
+// "I4 of 7", "F8.3 of 1.0625": the case a row stands for.
+template <class Value>
+std::string field_case(int width, int decimals, Value value) {
+  std::ostringstream text;
+  text << (decimals < 0 ? 'I' : 'F') << width;
+  if (decimals >= 0) text << '.' << decimals;
+  text << " of " << std::setprecision(9) << value;
+  return text.str();
+}
 
 // Runs a field writer on a buffer with guard bytes, so that a writer that
 // touches more than its w columns is caught.
@@ -226,7 +242,7 @@ TEST(FormatInteger, RightJustifiesOrFillsWithAsterisks) {
       {12, int_max, "  2147483647"},
   };
   for (const IntegerField& row : rows) {
-    SCOPED_TRACE("I" + std::to_string(row.width) + " of " + std::to_string(row.value));
+    SCOPED_TRACE(field_case(row.width, -1, row.value));
     EXPECT_EQ(field_of(row.width, [&](char* at) { format_integer(at, row.width, row.value); }), row.field);
   }
 }
@@ -313,8 +329,7 @@ const std::vector<FixedField>& fixed_rows() {
 
 TEST(FormatFixed, RoundsTheExactValueIntoItsField) {
   for (const FixedField& row : fixed_rows()) {
-    SCOPED_TRACE("F" + std::to_string(row.width) + "." + std::to_string(row.decimals) + " of " +
-                 std::to_string(row.value));
+    SCOPED_TRACE(field_case(row.width, row.decimals, row.value));
     EXPECT_EQ(field_of(row.width, [&](char* at) { format_fixed(at, row.width, row.decimals, row.value); }),
               row.field);
   }
@@ -322,8 +337,7 @@ TEST(FormatFixed, RoundsTheExactValueIntoItsField) {
 
 TEST(FormatFixed, GeneralConversionGivesTheSameFields) {
   for (const FixedField& row : fixed_rows()) {
-    SCOPED_TRACE("F" + std::to_string(row.width) + "." + std::to_string(row.decimals) + " of " +
-                 std::to_string(row.value));
+    SCOPED_TRACE(field_case(row.width, row.decimals, row.value));
     EXPECT_EQ(
         field_of(row.width, [&](char* at) { format_fixed_general(at, row.width, row.decimals, row.value); }),
         row.field);

@@ -1,0 +1,416 @@
+#include "textio/files.hpp"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "textio/free_read.hpp"
+#include "textio/free_write.hpp"
+#include "textio/run_end.hpp"
+#include "textio/unit.hpp"
+#include "textio_test_support.hpp"
+
+namespace palbrex::textio {
+namespace {
+
+using test::exists;
+using test::read_bytes;
+using test::shown;
+using test::TempDir;
+using test::unit_holding;
+using test::write_bytes;
+
+// Console units over temporary files: typed lines in, prompts out.
+struct TestConsole {
+  TempDir dir;
+  std::string out_path;
+  std::unique_ptr<Unit> in;
+  std::unique_ptr<Unit> out;
+
+  explicit TestConsole(const std::string& typed = "") {
+    in = unit_holding(dir, typed, unit_no::console_in);
+    out = unit_holding(dir, "", unit_no::console_out, &out_path);
+  }
+  Console console() { return {*in, *out}; }
+  std::string shown_prompts() {
+    out->close();
+    return read_bytes(out_path);
+  }
+};
+
+std::unique_ptr<Unit> open_file(int number, const std::string& name, OpenStatus status, TestConsole& console) {
+  return open_named(number, name, status, console.console(), {});
+}
+
+// The run end that `body` throws, if any.
+template <class Body>
+std::optional<RunEnd> run_end_of(Body&& body) {
+  try {
+    body();
+  } catch (const RunEnd& end) {
+    return end;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> all_lines(Unit& unit) {
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (unit.read_line(line)) lines.emplace_back(line);
+  return lines;
+}
+
+// -------------------------------------------------------------- names
+
+TEST(FileNames, UsableNames) {
+  const std::vector<std::pair<std::string, bool>> rows = {
+      {"/tmp/x", true},
+      {"a/b", true},
+      {"surf.dat", true},
+      {"a b", true},
+      {" lead/x", true},
+      {"a\\b", true},
+      {"a /b", false},  // a slash after a blank
+      {"a \\b", false},
+      {" /x", false},
+      {"a//b", false},  // a slash followed by a slash
+      {"a\\/b", false},
+      {"dir/", false},  // a slash at the end
+      {"x\\", false},
+      {"/", false},
+      {std::string("a\0b", 3), false},
+  };
+  for (const auto& [name, usable] : rows) {
+    EXPECT_EQ(usable_name(name), usable) << '"' << shown(name) << '"';
+  }
+}
+
+TEST(FileNames, OpenedNameDropsTrailingBlanksOnly) {
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"out.dat", "out.dat"},   {"out.dat   ", "out.dat"}, {"  out.dat  ", "  out.dat"},
+      {"a b  ", "a b"},         {"   ", ""},               {"x\t ", "x\t"},
+  };
+  for (const auto& [given, name] : rows) {
+    EXPECT_EQ(opened_name(given), name) << '"' << given << '"';
+  }
+}
+
+// ---------------------------------------------------------- lines in
+
+TEST(UnitLines, LineContentStopsAtTheFirstCarriageReturnOrLineFeed) {
+  TempDir dir;
+  std::unique_ptr<Unit> unit = unit_holding(dir, "a\r\nb\nc\rd\n\n  e f \r\nlast", unit_no::input);
+  EXPECT_EQ(all_lines(*unit), (std::vector<std::string>{"a", "b", "c", "", "  e f ", "last"}));
+  EXPECT_EQ(unit->line_number(), 6);
+  std::string_view line;
+  EXPECT_FALSE(unit->read_line(line));  // and again: the file stays at its end
+}
+
+// ---------------------------------------------------------- opening
+
+TEST(OpenNamed, UnknownStatusCutsALongerFileAfterTheLinesWritten) {
+  TestConsole console;
+  TempDir dir;
+  std::string path = dir.file("out.dat");
+  write_bytes(path, "old line 1\r\nold line 2\r\nold line 3 is the longest\r\n");
+  std::unique_ptr<Unit> unit = open_file(unit_no::output, path + "   ", OpenStatus::unknown, console);
+  EXPECT_EQ(unit->number(), unit_no::output);
+  EXPECT_EQ(unit->name(), path);
+  write_free(*unit, std::string_view("new"));
+  unit->close();
+  EXPECT_EQ(shown(read_bytes(path)), shown(" new\r\n"));
+}
+
+TEST(OpenNamed, AFileNotWrittenKeepsItsContent) {
+  const std::string old_content = "line 1\r\nline 2\nno end";
+  for (bool read_first : {false, true}) {
+    SCOPED_TRACE(read_first ? "after a read" : "untouched");
+    TestConsole console;
+    TempDir dir;
+    std::string path = dir.file("list.lst");
+    write_bytes(path, old_content);
+    std::unique_ptr<Unit> unit = open_file(unit_no::list, path, OpenStatus::unknown, console);
+    if (read_first) {
+      std::string_view line;
+      ASSERT_TRUE(unit->read_line(line));
+      EXPECT_EQ(line, "line 1");
+    }
+    unit->close();
+    EXPECT_EQ(shown(read_bytes(path)), shown(old_content));
+  }
+}
+
+TEST(OpenNamed, UnknownStatusCreatesAMissingFileEmpty) {
+  TestConsole console;
+  TempDir dir;
+  std::string path = dir.file("new.dat");
+  std::unique_ptr<Unit> unit = open_file(unit_no::output, path, OpenStatus::unknown, console);
+  EXPECT_TRUE(exists(path));
+  std::string_view line;
+  EXPECT_FALSE(unit->read_line(line));
+  unit->close();
+  EXPECT_EQ(read_bytes(path), "");
+}
+
+TEST(OpenNamed, OldStatusReadsAnExistingFile) {
+  TestConsole console;
+  TempDir dir;
+  std::string path = dir.file("surf.dat");
+  write_bytes(path, "SURF.DAT\r\n   2\n");
+  std::unique_ptr<Unit> unit = open_file(unit_no::input, path, OpenStatus::old_file, console);
+  EXPECT_EQ(all_lines(*unit), (std::vector<std::string>{"SURF.DAT", "   2"}));
+  unit->close();
+  EXPECT_EQ(read_bytes(path), "SURF.DAT\r\n   2\n");
+}
+
+TEST(OpenNamed, OldStatusOnAMissingFileEndsTheRunAndCreatesNothing) {
+  TestConsole console;
+  TempDir dir;
+  std::string path = dir.file("missing.dat");
+  std::optional<RunEnd> end = run_end_of([&] { open_file(unit_no::input, path, OpenStatus::old_file, console); });
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->status(), 8);
+  EXPECT_NE(end->diagnostic().find("unit 9"), std::string::npos) << end->diagnostic();
+  EXPECT_FALSE(exists(path));
+  EXPECT_TRUE(dir.entries().empty());
+}
+
+TEST(OpenNamed, ANameThatCannotBeOpenedEndsTheRun) {
+  struct Row {
+    std::string name;
+    int status;
+  };
+  TempDir dir;
+  const std::vector<Row> rows = {
+      {dir.path() + "/a//b", 8},
+      {dir.path() + "/sub/", 8},
+      {dir.path() + "/a /c", 8},
+      {dir.path() + "/no_such_directory/out.dat", 12},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TestConsole console;
+    std::optional<RunEnd> end =
+        run_end_of([&] { open_file(unit_no::output, row.name, OpenStatus::unknown, console); });
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->status(), row.status);
+    EXPECT_NE(end->diagnostic().find("unit 10"), std::string::npos) << end->diagnostic();
+  }
+  EXPECT_TRUE(dir.entries().empty());
+}
+
+TEST(OpenNamed, ABlankNameIsAskedForUntilAUsableOneIsTyped) {
+  TempDir dir;
+  std::string path = dir.file("typed.dat");
+  write_bytes(path, "typed\n");
+  TestConsole console("\n" + dir.path() + "//typed.dat\n" + path + "\n");
+  std::unique_ptr<Unit> unit = open_file(unit_no::input, "    ", OpenStatus::old_file, console);
+  EXPECT_EQ(unit->name(), path);
+  EXPECT_EQ(all_lines(*unit), std::vector<std::string>{"typed"});
+  const std::string prompt = "Please enter file name\r\n UNIT 9:";
+  EXPECT_EQ(shown(console.shown_prompts()), shown(prompt + prompt + prompt));
+}
+
+TEST(OpenNamed, TheEndOfConsoleInputStopsTheQuestion) {
+  TestConsole console("\n\n");
+  std::optional<RunEnd> end =
+      run_end_of([&] { open_file(unit_no::output, "", OpenStatus::unknown, console); });
+  ASSERT_TRUE(end.has_value());
+  EXPECT_NE(end->status(), 0);
+}
+
+TEST(OpenNamed, OneFileIsNotOpenedAsTwoUnits) {
+  TestConsole console;
+  TempDir dir;
+  std::string path = dir.file("same.dat");
+  write_bytes(path, "keep\r\n");
+  std::unique_ptr<Unit> input = open_file(unit_no::input, path, OpenStatus::old_file, console);
+  const Unit* open_units[] = {input.get()};
+  std::optional<RunEnd> end = run_end_of(
+      [&] { open_named(unit_no::output, path, OpenStatus::unknown, console.console(), open_units); });
+  EXPECT_TRUE(end.has_value());
+  input->close();
+  EXPECT_EQ(read_bytes(path), "keep\r\n");
+}
+
+TEST(OpenNamed, AUnitLeftOpenIsCutAfterItsLinesWhenItGoesAway) {
+  TestConsole console;
+  TempDir dir;
+  std::string path = dir.file("out.dat");
+  write_bytes(path, "a much longer line that was there before\r\nand another\r\n");
+  {
+    std::unique_ptr<Unit> unit = open_file(unit_no::output, path, OpenStatus::unknown, console);
+    write_free(*unit, 1);
+    write_free(*unit, 2);
+  }  // the way out of a run that ends with an error
+  EXPECT_EQ(shown(read_bytes(path)), shown(" 1\r\n 2\r\n"));
+}
+
+// Output goes on from the file's current place: after a line was read, a
+// line written replaces the rest.
+TEST(OpenNamed, WritingAfterAReadOverwritesFromTheNextLine) {
+  TestConsole console;
+  TempDir dir;
+  std::string path = dir.file("mixed.dat");
+  write_bytes(path, "l1\nl2\nl3\n");
+  std::unique_ptr<Unit> unit = open_file(unit_no::output, path, OpenStatus::unknown, console);
+  std::string_view line;
+  ASSERT_TRUE(unit->read_line(line));
+  write_free(*unit, std::string_view("new"));
+  unit->close();
+  EXPECT_EQ(shown(read_bytes(path)), shown("l1\n new\r\n"));
+}
+
+// ---------------------------------------------------------- rewind
+
+TEST(Rewind, CutsAWrittenFileAndReadsItsLinesFromTheStart) {
+  TestConsole console;
+  TempDir dir;
+  std::string path = dir.file("out.dat");
+  write_bytes(path, "aaaaaaaa\r\nbbbbbbbb\r\ncccccccc\r\n");
+  std::unique_ptr<Unit> unit = open_file(unit_no::output, path, OpenStatus::unknown, console);
+  write_free(*unit, 42);
+  unit->rewind();
+  EXPECT_EQ(all_lines(*unit), std::vector<std::string>{" 42"});
+  unit->close();
+  EXPECT_EQ(shown(read_bytes(path)), shown(" 42\r\n"));
+}
+
+TEST(Rewind, LeavesAFileNotWrittenAsItIs) {
+  TestConsole console;
+  TempDir dir;
+  std::string path = dir.file("in.dat");
+  write_bytes(path, "x\ny\r\n");
+  std::unique_ptr<Unit> unit = open_file(unit_no::input, path, OpenStatus::old_file, console);
+  std::string_view line;
+  ASSERT_TRUE(unit->read_line(line));
+  unit->rewind();
+  EXPECT_EQ(all_lines(*unit), (std::vector<std::string>{"x", "y"}));
+  unit->rewind();
+  EXPECT_EQ(all_lines(*unit), (std::vector<std::string>{"x", "y"}));
+  unit->close();
+  EXPECT_EQ(read_bytes(path), "x\ny\r\n");
+}
+
+// ---------------------------------------------------------- many lines
+
+// Far more bytes than any buffer holds, in lines of many lengths, so that
+// lines and CR LF pairs are split at every kind of buffer boundary.
+TEST(UnitLines, ManyLinesGoOutAndComeBackWhole) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 60000; ++i) lines.push_back(std::string(static_cast<std::size_t>(i % 97), static_cast<char>('a' + i % 26)) + std::to_string(i));
+  TempDir dir;
+  std::string path;
+  std::unique_ptr<Unit> unit = unit_holding(dir, "", unit_no::output, &path);
+  std::string expected;
+  for (const std::string& line : lines) {
+    unit->put(line);
+    unit->end_line();
+    unit->end_statement();
+    expected += line + "\r\n";
+  }
+  unit->rewind();
+  EXPECT_TRUE(all_lines(*unit) == lines);
+  unit->close();
+  EXPECT_TRUE(read_bytes(path) == expected);
+
+  // The same lines ended by LF alone read the same.
+  std::string lf;
+  for (const std::string& line : lines) lf += line + "\n";
+  std::unique_ptr<Unit> reader = unit_holding(dir, lf, unit_no::input);
+  EXPECT_TRUE(all_lines(*reader) == lines);
+}
+
+// ---------------------------------------------------------- scratch
+
+// Points TMP at a directory for the life of the object.
+class TmpSetTo {
+ public:
+  explicit TmpSetTo(const std::string& dir) {
+    if (const char* old = ::getenv("TMP")) old_ = old;
+    ::setenv("TMP", dir.c_str(), 1);
+  }
+  TmpSetTo(const TmpSetTo&) = delete;
+  TmpSetTo& operator=(const TmpSetTo&) = delete;
+  ~TmpSetTo() {
+    if (old_) {
+      ::setenv("TMP", old_->c_str(), 1);
+    } else {
+      ::unsetenv("TMP");
+    }
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+TEST(Scratch, RewindReturnsTheLinesWrittenThenEndOfFile) {
+  TempDir tmp;
+  TmpSetTo set(tmp.path());
+  std::unique_ptr<Unit> scratch = open_scratch();
+  EXPECT_EQ(scratch->number(), unit_no::scratch);
+  write_free(*scratch, std::string_view("first"));
+  write_free(*scratch, 1, 2);
+  write_free(*scratch);
+  scratch->rewind();
+  EXPECT_EQ(all_lines(*scratch), (std::vector<std::string>{" first", " 1 2", " "}));
+
+  // At its end the file stays at its end: every further read takes the branch.
+  for (int again = 0; again < 2; ++again) {
+    std::int32_t value = -77;
+    FreeReader reader(*scratch, FreeReader::AtEnd::branch);
+    reader >> value;
+    EXPECT_FALSE(reader.finish());
+    EXPECT_EQ(value, -77);
+  }
+
+  // Rewound again, it reads the same lines; written again, it holds only the new ones.
+  scratch->rewind();
+  EXPECT_EQ(all_lines(*scratch).size(), 3U);
+  scratch->rewind();
+  write_free(*scratch, 9);
+  scratch->rewind();
+  EXPECT_EQ(all_lines(*scratch), std::vector<std::string>{" 9"});
+  scratch->close();
+}
+
+TEST(Scratch, FallsBackWhenTmpIsNoDirectory) {
+  TempDir dir;
+  std::string plain_file = dir.file("plain");
+  write_bytes(plain_file, "not a directory");
+  for (const std::string& tmp : {dir.file("missing"), plain_file, std::string()}) {
+    SCOPED_TRACE("TMP=" + tmp);
+    TmpSetTo set(tmp);
+    std::unique_ptr<Unit> scratch = open_scratch();
+    write_free(*scratch, 7);
+    scratch->rewind();
+    EXPECT_EQ(all_lines(*scratch), std::vector<std::string>{" 7"});
+    scratch->close();
+  }
+  EXPECT_EQ(read_bytes(plain_file), "not a directory");
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"plain"});
+}
+
+TEST(Scratch, LeavesNoNameInTheTemporaryDirectory) {
+  TempDir tmp;
+  TmpSetTo set(tmp.path());
+  std::unique_ptr<Unit> scratch = open_scratch();
+  EXPECT_TRUE(tmp.entries().empty());
+  write_free(*scratch, std::string_view("held"));
+  scratch->rewind();
+  EXPECT_TRUE(tmp.entries().empty());
+  scratch->close();
+  EXPECT_TRUE(tmp.entries().empty());
+  {
+    std::unique_ptr<Unit> unclosed = open_scratch();
+    write_free(*unclosed, 1);
+  }
+  EXPECT_TRUE(tmp.entries().empty());
+}
+
+}  // namespace
+}  // namespace palbrex::textio
