@@ -1,0 +1,201 @@
+// Keeps README.md true to the program. The console session that the README
+// shows is replayed with examples/answers.txt and compared byte for byte,
+// and the start of the list file that it shows must be the start of the
+// list file of that run.
+//
+// Line ends: the program ends every console and list-file line with CR LF;
+// the README shows plain lines. The test first checks that every line the
+// program wrote ends in CR LF and that no other CR occurs, then drops the CRs
+// and compares the rest with the README's bytes. (README lines are read
+// without a CR at their end, so a checkout with CR LF line ends also works.)
+//
+// The typed answers: on a terminal an answer shows where it is typed, at the
+// point where the program waits for it. The test finds that point by running
+// the program with only the first k answers: it then stops at the read of
+// answer k+1 (end of input, status 12), and the console bytes written by
+// then are the ones before answer k+1.
+//
+// Each run happens in a fresh directory laid out like the repository
+// (examples/surf.dat, an empty build/), so the relative names of the answers
+// work as in the README and nothing is written to the source tree.
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path source_dir = PALBREX_SOURCE_DIR;
+
+std::string read_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+// Lines of a text, each without its LF (and without a CR before it).
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The body of the fenced block that directly follows the line starting with
+// `marker`, each line ending in LF; nothing when there is no such block.
+std::optional<std::string> block_after(const std::vector<std::string>& readme, const std::string& marker) {
+  for (std::size_t i = 0; i + 1 < readme.size(); ++i) {
+    if (readme[i].rfind(marker, 0) != 0 || readme[i + 1].rfind("```", 0) != 0) continue;
+    std::string body;
+    for (std::size_t j = i + 2; j < readme.size(); ++j) {
+      if (readme[j] == "```") return body;
+      body += readme[j] + "\n";
+    }
+  }
+  return std::nullopt;
+}
+
+// CR LF line ends to LF; fails the test if a CR stands anywhere else or a
+// line ends in LF alone.
+std::string without_cr(const std::string& bytes, const std::string& what) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r') {
+      EXPECT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << what << ": CR not before LF at byte " << i;
+      continue;
+    }
+    if (bytes[i] == '\n') {
+      EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << what << ": LF without CR at byte " << i;
+    }
+    out += bytes[i];
+  }
+  return out;
+}
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class Readme : public testing::Test {
+ protected:
+  void SetUp() override {
+    char root_template[] = "/tmp/palbrex-readme-XXXXXX";
+    ASSERT_NE(mkdtemp(root_template), nullptr);
+    root_ = root_template;
+    readme_ = lines_of(read_bytes(source_dir / "README.md"));
+    ASSERT_FALSE(readme_.empty()) << "cannot read " << source_dir / "README.md";
+    answers_ = read_bytes(source_dir / "examples" / "answers.txt");
+    ASSERT_FALSE(answers_.empty());
+  }
+
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(root_);
+  }
+
+  // Runs the program in a fresh copy of the example's layout with `input`
+  // on standard input.
+  Outcome run(const std::string& input, const std::string& name) {
+    fs::path work = root_ / name;
+    fs::path scratch = root_ / (name + "-scratch");
+    fs::create_directories(work / "examples");
+    fs::create_directories(work / "build");
+    fs::create_directories(scratch);
+    fs::copy_file(source_dir / "examples" / "surf.dat", work / "examples" / "surf.dat");
+    write_bytes(root_ / (name + ".stdin"), input);
+    fs::path out_path = root_ / (name + ".stdout");
+    fs::path err_path = root_ / (name + ".stderr");
+    pid_t child = fork();
+    if (child == 0) {
+      if (chdir(work.c_str()) != 0) _exit(127);
+      setenv("TMP", scratch.c_str(), 1);
+      int in = open((root_ / (name + ".stdin")).c_str(), O_RDONLY);
+      int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (in < 0 || out < 0 || err < 0) _exit(127);
+      dup2(in, 0);
+      dup2(out, 1);
+      dup2(err, 2);
+      execl(PALBREX_BINARY, "palbrex", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int wait_status = 0;
+    waitpid(child, &wait_status, 0);
+    Outcome outcome;
+    outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 1000 + WTERMSIG(wait_status);
+    outcome.out = read_bytes(out_path);
+    outcome.err = read_bytes(err_path);
+    return outcome;
+  }
+
+  fs::path root_;
+  std::vector<std::string> readme_;
+  std::string answers_;
+};
+
+TEST_F(Readme, SessionIsTheConsoleOfARealRun) {
+  std::optional<std::string> shown = block_after(readme_, "<!-- console of a real run");
+  ASSERT_TRUE(shown) << "README.md: no fenced block after a '<!-- console of a real run' line";
+
+  std::vector<std::string> answer_lines = lines_of(answers_);
+  Outcome full = run(answers_, "full");
+  ASSERT_EQ(full.status, 0) << full.err;
+  EXPECT_EQ(full.err, "");
+
+  // The console as a terminal shows it: the program's lines with each answer
+  // where the program waited for it.
+  std::string expected;
+  std::size_t done = 0;
+  std::string given;
+  for (std::size_t k = 0; k < answer_lines.size(); ++k) {
+    Outcome part = run(given, "answers-" + std::to_string(k));
+    EXPECT_EQ(part.status, 12) << "with " << k << " answers: " << part.err;
+    ASSERT_EQ(full.out.compare(0, part.out.size(), part.out), 0)
+        << "with " << k << " answers the console is not the start of the full run's";
+    ASSERT_GE(part.out.size(), done);
+    expected += without_cr(full.out.substr(done, part.out.size() - done), "console");
+    expected += answer_lines[k] + "\n";
+    done = part.out.size();
+    given += answer_lines[k] + "\n";
+  }
+  expected += without_cr(full.out.substr(done), "console");
+
+  EXPECT_EQ(*shown, expected) << "README.md's session differs from a real run; the real console is:\n" << expected;
+}
+
+TEST_F(Readme, ListFileIsTheStartOfTheRealOne) {
+  std::optional<std::string> shown = block_after(readme_, "<!-- start of the real list file");
+  ASSERT_TRUE(shown) << "README.md: no fenced block after a '<!-- start of the real list file' line";
+  ASSERT_FALSE(shown->empty());
+
+  Outcome full = run(answers_, "full");
+  ASSERT_EQ(full.status, 0) << full.err;
+  std::string list = without_cr(read_bytes(root_ / "full" / "build" / "example-filled.dat.lst"), "list file");
+  ASSERT_GE(list.size(), shown->size());
+  EXPECT_EQ(list.substr(0, shown->size()), *shown)
+      << "README.md's list file differs from a real run's; the real one begins:\n"
+      << list.substr(0, shown->size());
+}
+
+}  // namespace
