@@ -21,11 +21,11 @@ void record_scan(const RunSettings& settings, RunFiles& files, textio::Unit& con
   std::int32_t end_of_file = 0;
   surfdat::rds(subhourly, n_stations, *files.input, record, end_of_file);
   if (end_of_file != 0) return;
-  gapfill::LastValid last_valid = gapfill::all_values(record, stn_index);
+  gapfill::LastValid last_valid = gapfill::all_values(record.station(stn_index));
 
   while (end_of_file == 0) {
     if (surfdat::value_present(record, settings.var_type, stn_index)) {
-      gapfill::refresh(last_valid, gapfill::all_values(record, stn_index), settings.var_type);
+      gapfill::refresh(last_valid, gapfill::all_values(record.station(stn_index)), settings.var_type);
       surfdat::wrs(subhourly, n_stations, *files.output, record);
     } else {
       std::int32_t end_of_input = 0;

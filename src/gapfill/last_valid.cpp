@@ -2,10 +2,8 @@
 
 namespace palbrex::gapfill {
 
-LastValid all_values(const surfdat::SurfRecord& record, std::int32_t stn_index) {
-  auto i = static_cast<std::size_t>(stn_index - 1);
-  return {record.wind_speed[i],   record.wind_dir[i],    record.temperature[i],
-          record.rel_humidity[i], record.cloud_cover[i], record.pressure[i]};
+LastValid all_values(const surfdat::StationObs& obs) {
+  return {obs.wind_speed, obs.wind_dir, obs.temperature, obs.rel_humidity, obs.cloud_cover, obs.pressure};
 }
 
 void refresh(LastValid& last_valid, const LastValid& source, std::int32_t var_type) {

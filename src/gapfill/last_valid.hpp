@@ -17,8 +17,8 @@ struct LastValid {
   float pressure = 0;
 };
 
-// All six values of station `stn_index` (1-based).
-LastValid all_values(const surfdat::SurfRecord& record, std::int32_t stn_index);
+// All six values of one station's observations.
+LastValid all_values(const surfdat::StationObs& obs);
 
 // Takes the values of `var_type` (both wind values for wind) from `source`.
 void refresh(LastValid& last_valid, const LastValid& source, std::int32_t var_type);

@@ -142,8 +142,9 @@ void handle_gap(std::int32_t var_type, std::int32_t subhourly, std::int32_t stn_
   }
 
   // The closing values as read, before the stretch is rewritten.
-  LastValid closing = all_values(record, stn_index);
-  std::int32_t closing_cloud_aux = record.cloud_aux[static_cast<std::size_t>(stn_index - 1)];
+  const surfdat::StationObs closing_obs = record.station(stn_index);
+  LastValid closing = all_values(closing_obs);
+  std::int32_t closing_cloud_aux = closing_obs.cloud_aux;
   std::optional<Fill> fill;
   if (gap_count <= hour_limit && ends_observed(var_type, last_valid, closing)) {
     fill.emplace(var_type, stn_index, gap_count, last_valid, closing, closing_cloud_aux);

@@ -2,22 +2,10 @@
 
 namespace palbrex::surfdat {
 
-StationObs SurfRecord::station(int index) const {
-  auto i = static_cast<std::size_t>(index);
+StationObs SurfRecord::station(std::int32_t stn_index) const {
+  auto i = static_cast<std::size_t>(stn_index - 1);
   return {wind_speed[i],  wind_dir[i],     cloud_aux[i], cloud_cover[i],
           temperature[i], rel_humidity[i], pressure[i],  obs_code[i]};
-}
-
-void SurfRecord::set_station(int index, const StationObs& obs) {
-  auto i = static_cast<std::size_t>(index);
-  wind_speed[i] = obs.wind_speed;
-  wind_dir[i] = obs.wind_dir;
-  cloud_aux[i] = obs.cloud_aux;
-  cloud_cover[i] = obs.cloud_cover;
-  temperature[i] = obs.temperature;
-  rel_humidity[i] = obs.rel_humidity;
-  pressure[i] = obs.pressure;
-  obs_code[i] = obs.obs_code;
 }
 
 bool value_present(const SurfRecord& record, std::int32_t var_type, std::int32_t stn_index) {

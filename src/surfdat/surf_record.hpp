@@ -55,9 +55,8 @@ struct SurfRecord {
   PerStation<float> pressure{};
   PerStation<std::int32_t> obs_code{};
 
-  // Station `index` (0-based) as one value.
-  [[nodiscard]] StationObs station(int index) const;
-  void set_station(int index, const StationObs& obs);
+  // The values of the station at 1-based position `stn_index`.
+  [[nodiscard]] StationObs station(std::int32_t stn_index) const;
 };
 
 // The variable a run fills.
