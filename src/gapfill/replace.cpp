@@ -107,7 +107,7 @@ void write_stretch(Unit& scratch, std::int32_t gap_count, const Fill* fill, std:
   for (std::int32_t i = 1; i <= gap_count; ++i) {
     std::int32_t end_of_file = 0;
     surfdat::rds(subhourly, n_stations, scratch, record, end_of_file);
-    if (end_of_file != 0) scratch.fail(textio::exit_system, "end of file met by a read of a held time step");
+    if (end_of_file != 0) scratch.fail_end_of_file("reading back a held time step");
     if (fill != nullptr) fill->apply(record, i);
     surfdat::wrs(subhourly, n_stations, output, record);
     surfdat::wrs(subhourly, n_stations, list, record);

@@ -31,8 +31,7 @@ std::string ask_for_name(int number, Console console) {
     console.out.end_statement();
     std::string_view line;
     if (!console.in.read_line(line)) {
-      console.in.fail(exit_system, "end of file met by a read, while asking for the name of unit " +
-                                       std::to_string(number));
+      console.in.fail_end_of_file("while asking for the name of unit " + std::to_string(number));
     }
     std::string_view name = opened_name(line.substr(0, typed_name_length));
     if (!name.empty() && usable_name(name)) return std::string(name);

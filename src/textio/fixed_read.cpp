@@ -15,7 +15,7 @@ FixedReader::FixedReader(Unit& unit, const Format& format) : unit_(unit), format
 }
 
 void FixedReader::next_line() {
-  if (!unit_.read_line(line_)) unit_.fail(exit_system, "end of file met by a read");
+  if (!unit_.read_line(line_)) unit_.fail_end_of_file();
   column_ = 0;
 }
 

@@ -92,7 +92,7 @@ FreeReader::Token FreeReader::next_token() {
     if (!have_line_ && !next_line()) {
       ended_ = true;
       hit_end_of_file_ = true;
-      if (at_end_ == AtEnd::error) unit_.fail(exit_system, "end of file met by a read");
+      if (at_end_ == AtEnd::error) unit_.fail_end_of_file();
       return {};
     }
     while (pos_ < line_.size() && is_blank(line_[pos_])) ++pos_;
@@ -166,7 +166,7 @@ FreeReader::Token FreeReader::read_quoted(std::size_t column) {
       if (!next_line()) {
         ended_ = true;
         hit_end_of_file_ = true;
-        if (at_end_ == AtEnd::error) unit_.fail(exit_system, "end of file met by a read, inside a quoted text");
+        if (at_end_ == AtEnd::error) unit_.fail_end_of_file("inside a quoted text");
         return {};
       }
       continue;
@@ -269,7 +269,7 @@ FreeReader& FreeReader::operator>>(std::span<char> text) {
 bool FreeReader::finish() {
   if (!took_a_line_ && !ended_ && !next_line()) {
     hit_end_of_file_ = true;
-    if (at_end_ == AtEnd::error) unit_.fail(exit_system, "end of file met by a read");
+    if (at_end_ == AtEnd::error) unit_.fail_end_of_file();
   }
   ended_ = true;
   return !hit_end_of_file_;

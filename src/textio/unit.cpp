@@ -54,6 +54,18 @@ void Unit::fail(int status, std::string_view condition) const {
   throw RunEnd(status, describe(condition));
 }
 
+void Unit::fail_end_of_file(std::string_view what) const {
+  std::string condition = "end of file met by a read";
+  if (!what.empty()) {
+    condition += ", ";
+    condition += what;
+  }
+  RunEnd end(exit_system, describe(condition));
+  end.add_location(line_number_ == 0 ? std::string("the file holds no line")
+                                     : "after line " + std::to_string(line_number_) + ", the last of the file");
+  throw end;
+}
+
 void Unit::fail_system(std::string_view call, int error_number) const {
   std::string condition = std::strerror(error_number);
   condition += " [";

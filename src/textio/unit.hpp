@@ -59,6 +59,8 @@ class Unit {
   // The first diagnostic line: "palbrex: <condition> (unit N, file '<name>')".
   [[nodiscard]] std::string describe(std::string_view condition) const;
   [[noreturn]] void fail(int status, std::string_view condition) const;
+  // A read that needs a line at the end of the file, with no branch for it.
+  [[noreturn]] void fail_end_of_file(std::string_view what = {}) const;
   // A failed system call: its text, the call, the error number.
   [[noreturn]] void fail_system(std::string_view call, int error_number) const;
 
