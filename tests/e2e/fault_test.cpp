@@ -107,6 +107,10 @@ struct FaultCase {
   bool scratch_on_small_tmpfs = false;  // TMP is a 16 KiB tmpfs
   bool tmp_locked = false;              // the run's own /tmp, writable by root only
   int interrupt_with = 0;               // sent 100 ms after the scratch file appears
+  // The console as pipes: once standard output has shown this text, its
+  // reading end is closed and then answers_after_close are typed.
+  std::string close_console_after = {};
+  std::string answers_after_close = {};
   Expected expect = {};
 };
 
@@ -137,8 +141,10 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
   return a;
 }
 
-// The run summary at the head of the list file, type 2 (Temp), limit 5.
-std::vector<std::string> summary(std::string_view stn_id, std::string_view output_name = "out.dat") {
+// The run summary at the head of the list file, limit 5, type 2 (Temp)
+// unless another label is given.
+std::vector<std::string> summary(std::string_view stn_id, std::string_view output_name = "out.dat",
+                                 std::string_view label = "Temp    ") {
   return {"",
           "",
           "",
@@ -150,7 +156,7 @@ std::vector<std::string> summary(std::string_view stn_id, std::string_view outpu
           " INPUT  SURF.DAT File:     " + pad("in.dat", 80),
           " OUTPUT SURF.DAT File:     " + pad(output_name, 80),
           " Interpolate Station ID:    " + std::string(stn_id),
-          " Interpolation Type:       Temp    ",
+          " Interpolation Type:       " + std::string(label),
           " Interpolation Hour-limit:  5"};
 }
 
@@ -383,6 +389,16 @@ std::vector<FaultCase> fault_cases() {
                .answers = answers(),
                .expect = refused(12, {"No space left on device", "errno 28", "(unit 7, file 'out.dat.lst')"},
                                  {{"out.dat", works().files["out.dat"]}})});
+  // The console reader goes away before the notice of a header error: the
+  // failed console write is reported, and the list file keeps its report.
+  t.push_back({.name = "console_closed_before_notice", .given = {input}, .answers = "in.dat\nout.dat\n14742\n5\n",
+               .close_console_after = " Select ONE    ---    \r\n", .answers_after_close = "6\n",
+               .expect = refused(12, {"Broken pipe", "errno 32", "(unit 6)"},
+                                 {{"out.dat", ""},
+                                  {"out.dat.lst", crlf(summary("14742", "out.dat", "        ") +
+                                                       std::vector<std::string>{" ", " PROCHD:  Invalid Met Data Type",
+                                                                                " Expected 1,2,3,4 or 5",
+                                                                                " Requested type =  6"})}})});
   t.push_back({.name = "stdout_on_full_device", .given = {input}, .answers = answers(), .stdout_full = true,
                .expect = refused(12, {"No space left on device", "errno 28", "(unit 6)"})});
 
@@ -622,18 +638,21 @@ ChildEnd decode(int wait_status) {
 // Runs in the child between fork and exec; reports a failed step on `report`
 // as "skip: ..." (the platform does not allow the row) or "fail: ...".
 [[noreturn]] void child(const FaultCase& c, const fs::path& work, const fs::path& scratch, const fs::path& logs,
-                        int report) {
+                        int report, const int console[2]) {
   auto give_up = [report](const char* kind, const std::string& step) {
     std::string text = std::string(kind) + ": " + step + ": " + std::strerror(errno);
     (void)!::write(report, text.data(), text.size());
     _exit(127);
   };
-  int in = ::open((logs / "stdin").c_str(), O_RDONLY);
-  int out = c.stdout_full ? ::open("/dev/full", O_WRONLY) : ::open((logs / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int in = console[0] >= 0 ? console[0] : ::open((logs / "stdin").c_str(), O_RDONLY);
+  int out = console[1] >= 0  ? console[1]
+            : c.stdout_full ? ::open("/dev/full", O_WRONLY)
+                            : ::open((logs / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   int err = ::open((logs / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (in < 0 || out < 0 || err < 0) give_up("fail", "opening the console files");
   if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) give_up("fail", "dup2");
   if (chdir(work.c_str()) != 0) give_up("fail", "chdir to the working directory");
+  signal(SIGPIPE, SIG_DFL);  // as a shell starts a program
   setenv("TMP", scratch.c_str(), 1);
   for (const EnvSetting& setting : c.env) {
     if (setting.value) {
@@ -737,16 +756,61 @@ TEST_P(FaultRun, Run) {
   watch.watch("/tmp");
   std::set<std::string> tmp_before = scratch_names_in_tmp();
 
+  // The console as pipes, for the rows that close it during the run: the
+  // child's ends and the test's ends.
+  int child_console[2] = {-1, -1};
+  int test_console[2] = {-1, -1};
+  if (!c.close_console_after.empty()) {
+    int in[2];
+    int out[2];
+    ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    child_console[0] = in[0];
+    child_console[1] = out[1];
+    test_console[0] = out[0];
+    test_console[1] = in[1];
+  }
+  // A write to a console the child has left must not end the test.
+  struct IgnorePipeSignal {
+    void (*before)(int) = signal(SIGPIPE, SIG_IGN);
+    ~IgnorePipeSignal() { signal(SIGPIPE, before); }
+  } ignore_pipe_signal;
+
   int report[2];
   ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
-  if (pid == 0) child(c, work, scratch, logs, report[1]);
+  if (pid == 0) child(c, work, scratch, logs, report[1], child_console);
   ::close(report[1]);
+  for (int fd : child_console) {
+    if (fd >= 0) ::close(fd);
+  }
   std::string setup_failure;
   char chunk[256];
   for (ssize_t n; (n = ::read(report[0], chunk, sizeof chunk)) > 0;) setup_failure.append(chunk, static_cast<std::size_t>(n));
   ::close(report[0]);
+
+  std::string console_shown;
+  bool console_closed_in_time = false;
+  if (setup_failure.empty() && !c.close_console_after.empty()) {
+    (void)!::write(test_console[1], c.answers.data(), c.answers.size());
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (console_shown.find(c.close_console_after) == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+      pollfd p{test_console[0], POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      ssize_t n = ::read(test_console[0], chunk, sizeof chunk);
+      if (n <= 0) break;
+      console_shown.append(chunk, static_cast<std::size_t>(n));
+    }
+    console_closed_in_time = console_shown.find(c.close_console_after) != std::string::npos;
+    ::close(test_console[0]);
+    (void)!::write(test_console[1], c.answers_after_close.data(), c.answers_after_close.size());
+    ::close(test_console[1]);
+  }
+  if (!c.close_console_after.empty()) {
+    EXPECT_TRUE(console_closed_in_time) << "the console never showed: " << c.close_console_after;
+  }
 
   std::string expected_place = expect.scratch_in ? substituted(*expect.scratch_in, work) : "";
   if (expected_place == "{scratch}") expected_place = scratch.string();
@@ -809,7 +873,7 @@ TEST_P(FaultRun, Run) {
     EXPECT_TRUE(killed_in_gap) << "the run was not still in its gap 100 ms after the scratch file appeared";
     EXPECT_EQ(end.signal, expect.signal) << "exited: " << end.exited << " status " << end.status << "\n" << err;
   } else {
-    ASSERT_TRUE(end.exited) << "ended by signal " << end.signal << "\nstderr:\n" << err;
+    EXPECT_TRUE(end.exited) << "ended by signal " << end.signal << "\nstderr:\n" << err;
     EXPECT_EQ(expect.statuses.count(end.status), 1U) << "exit status " << end.status << "\nstderr:\n" << err;
   }
 
