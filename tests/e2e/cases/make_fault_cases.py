@@ -1,0 +1,238 @@
+#!/usr/bin/env python3
+"""Writes the fault_* end-to-end cases: bad values in a time step, a time
+step cut short, files that cannot be opened, a NUL byte in a typed name.
+
+Run from anywhere: python3 tests/e2e/cases/make_fault_cases.py
+It rewrites every fault_<name>/ folder listed below and nothing else.
+
+All cases run on the same two-hour, one-station input; each case changes one
+thing (a line of the input, an answer, a file in the way).  The expected
+lines are literals worked out by hand from the record layouts; no program
+code is called.  Input files use LF line ends; every line the program writes
+ends in CR LF.
+
+Runs that need more than a case folder (another user, mounts, signals,
+links, generated big inputs) are in ../fault_test.cpp.
+"""
+
+import os
+import shutil
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CRLF = "\r\n"
+
+# The input: hourly, ID-list header, station 14742, two time steps.
+INPUT = [
+    "SURF.DAT        2.0             Hand-made hourly test data",
+    "1",
+    "Two hours at one station",
+    "NONE",
+    "1995 1 1 1995 1 2 0 1",
+    "14742",
+    "1995 1 1",
+    "2.5 270.0 9999 5 283.15 75 1013.2 1",
+    "1995 1 2",
+    "3 180 0 8 -1.25 100 1012.75 2",
+]
+STEP2_LINE = 10  # 1-based line number of the second time step's station line
+
+# Output header for station 14742, temperature (type 2).
+HEADER_OUT = [
+    "SURF.DAT        2.0             Hand-made hourly test data".ljust(96),
+    "   2",
+    "Two hours at one station".ljust(80),
+    "PALBREX: interpolate   Temps  in time for station ID    14742",
+    "NONE    ",
+    "  1995     1     1  1995     1     2     0     1",
+    "   14742",
+]
+# (3I4) and the station line (1X,F8.3,1X,F8.3,1X,I4,1X,I4,1X,F8.3,1X,I4,1X,F8.3,1X,I4):
+# 283.15 is stored as 283.149993896484375 -> 283.150; 1013.2 as
+# 1013.2000122070312 -> 1013.200; -1.25 and 1012.75 are exact.
+STEP1_OUT = ["1995   1   1", "    2.500  270.000 9999    5  283.150   75 1013.200    1"]
+STEP2_OUT = ["1995   1   2", "    3.000  180.000    0    8   -1.250  100 1012.750    2"]
+
+ANSWERS = "in.dat\nout.dat\n14742\n5\n2\n"
+
+
+def summary(input_name="in.dat", output_name="out.dat"):
+    return [
+        "", "", "",
+        " " * 26 + "PALBREX OUTPUT SUMMARY",
+        " " * 19 + "VERSION:  7.0.0    LEVEL:  140911  ",
+        "", "", "",
+        " INPUT  SURF.DAT File:     " + input_name.ljust(80),
+        " OUTPUT SURF.DAT File:     " + output_name.ljust(80),
+        " Interpolate Station ID:    14742",
+        " Interpolation Type:       Temp    ",
+        " Interpolation Hour-limit:  5",
+    ]
+
+
+# Console lines of the dialogue, up to and including the prompt of each answer.
+PROMPTS = [
+    " ", " Enter INPUT SURF.DAT Filename --- ",
+    " ", " Enter NEW SURF.DAT Filename --- ",
+    " ", " Enter Station ID to process --- ",
+    " ", " Enter limit to number of interpolated hours --- ",
+    " ", " Enter DATA to interpolate --- ",
+    "  Wind                1", "  Temperature         2", "  Relative Humidity   3",
+    "  Clouds              4", "  Pressure            5", " Select ONE    ---    ",
+]
+UP_TO_OUTPUT_NAME = PROMPTS[:4]
+
+
+def lines(rows):
+    return "".join(r + CRLF for r in rows)
+
+
+def with_step2(station_line):
+    """The input with the second time step's station line replaced."""
+    rows = list(INPUT)
+    rows[STEP2_LINE - 1] = station_line
+    return "\n".join(rows) + "\n"
+
+
+def write_case(name, *, status, files, expect, stdin=ANSWERS, stdout=None, stderr=None):
+    """files: {name: text, or None for a directory}; expect: {name: text}."""
+    assert name.startswith("fault_")
+    folder = os.path.join(HERE, name)
+    if os.path.isdir(folder):
+        shutil.rmtree(folder)
+    os.makedirs(os.path.join(folder, "files"))
+    os.makedirs(os.path.join(folder, "expect"))
+
+    def put(rel, text):
+        with open(os.path.join(folder, rel), "wb") as fh:
+            fh.write(text.encode("latin-1"))
+
+    put("stdin", stdin)
+    put("status", "%d\n" % status)
+    if stdout is not None:
+        put("stdout", stdout)
+    if stderr is not None:
+        put("stderr", "".join(s + "\n" for s in stderr))
+    for file_name, text in files.items():
+        if text is None:
+            # A directory in the way; git keeps no empty directory.
+            os.makedirs(os.path.join(folder, "files", file_name))
+            put(os.path.join("files", file_name, "keep"), "")
+        else:
+            put(os.path.join("files", file_name), text)
+    for file_name, text in expect.items():
+        put(os.path.join("expect", file_name), text)
+
+
+# --------------------------------------------------------------------------
+# A value of the second time step that cannot be read (Iw/Fw free-format
+# input rules).  The run ends at the read; the first time step was already
+# written, so the output holds the header and it, and the list file the run
+# summary.  Columns are those of the station line in the table, where the
+# values stand at 1 "3", 3 "180", 7 "0", 9 cloud cover, 11 temperature,
+# 17 humidity (after a five-character temperature).
+# --------------------------------------------------------------------------
+
+BAD_VALUES = [
+    # name, station line, status, diagnostic texts
+    ("fault_number_letter", "3 180 0 8 27x.5 100 1012.75 2", 4,
+     ["'x'", "at line 10, column 13"]),          # 'x' is the third character of the value at 11
+    ("fault_number_two_points", "3 180 0 8 1.2.3 100 1012.75 2", 4,
+     ["'.'", "at line 10, column 14"]),          # the second point, fourth character
+    ("fault_integer_out_of_range", "3 180 0 8 -1.25 99999999999 1012.75 2", 8,
+     ["out of the 32-bit range", "at line 10, column 17"]),
+    ("fault_real_out_of_range", "3 180 0 8 1e39 100 1012.75 2", 8,
+     ["out of the single-precision range", "at line 10, column 11"]),
+    ("fault_number_quoted", "3 180 0 8 '-1.25' 100 1012.75 2", 4,
+     ["quoted text", "at line 10, column 11"]),
+    ("fault_repeat_count_zero", "3 180 0 0*5 -1.25 100 1012.75 2", 8,
+     ["malformed repeat count", "at line 10, column 9"]),
+]
+
+for name, station_line, status, texts in BAD_VALUES:
+    write_case(
+        name, status=status,
+        files={"in.dat": with_step2(station_line)},
+        expect={"out.dat": lines(HEADER_OUT + STEP1_OUT), "out.dat.lst": lines(summary())},
+        stdout=lines(PROMPTS),
+        stderr=["(unit 9, file 'in.dat')"] + texts,
+    )
+
+# The input ends inside the second time step, in the middle of a line with
+# no line end: that step is not written and the run ends normally.
+write_case(
+    "fault_time_step_cut_short", status=0,
+    files={"in.dat": "\n".join(INPUT[:-1]) + "\n3 180 0 8 -1.2"},
+    expect={"out.dat": lines(HEADER_OUT + STEP1_OUT), "out.dat.lst": lines(summary())},
+    stdout=lines(PROMPTS),
+)
+
+FULL_INPUT = "\n".join(INPUT) + "\n"
+
+# --------------------------------------------------------------------------
+# Names that cannot be opened.  A directory: the open fails with EISDIR and
+# nothing is written into it.  A directory that does not exist: ENOENT.
+# --------------------------------------------------------------------------
+
+# The input name is a directory: ends at the input open, before the second
+# question; nothing is created.
+write_case(
+    "fault_input_is_directory", status=12,
+    files={"indir": None},
+    expect={},
+    stdin="indir\nout.dat\n14742\n5\n2\n",
+    stdout=lines(PROMPTS[:2]),
+    stderr=["(unit 9, file 'indir')", "Is a directory", "errno 21"],
+)
+
+# The output name is in a directory that does not exist.
+write_case(
+    "fault_output_in_missing_directory", status=12,
+    files={"in.dat": FULL_INPUT},
+    expect={},
+    stdin="in.dat\nnodir/out.dat\n14742\n5\n2\n",
+    stdout=lines(UP_TO_OUTPUT_NAME),
+    stderr=["(unit 10, file 'nodir/out.dat')", "No such file or directory", "errno 2]"],
+)
+
+# Output name is a directory: ends at the output open; no list file yet.
+write_case(
+    "fault_output_is_directory", status=12,
+    files={"in.dat": FULL_INPUT, "outdir": None},
+    expect={},
+    stdin="in.dat\noutdir\n14742\n5\n2\n",
+    stdout=lines(UP_TO_OUTPUT_NAME),
+    stderr=["(unit 10, file 'outdir')", "Is a directory", "errno 21"],
+)
+
+# The list file's name is a directory: the output file was already created
+# (empty, as it is never written).
+write_case(
+    "fault_list_is_directory", status=12,
+    files={"in.dat": FULL_INPUT, "out.dat.lst": None},
+    expect={"out.dat": ""},
+    stdout=lines(UP_TO_OUTPUT_NAME),
+    stderr=["(unit 7, file 'out.dat.lst')", "Is a directory", "errno 21"],
+)
+
+# --------------------------------------------------------------------------
+# A NUL byte in a file name typed at the system's question.  (A NUL byte in
+# an answer is in ../fault_test.cpp, which also checks that the diagnostic
+# shows no raw control byte.)
+# --------------------------------------------------------------------------
+
+# Typed at the system's question after a blank input-file answer: the name is
+# not usable, so the question is asked again, and the good name typed next is
+# opened.  The summary shows the blank answer.
+write_case(
+    "fault_name_nul_typed", status=0,
+    files={"in.dat": FULL_INPUT},
+    expect={
+        "out.dat": lines(HEADER_OUT + STEP1_OUT + STEP2_OUT),
+        "out.dat.lst": lines(summary(input_name="")),
+    },
+    stdin="\nin\0.dat\nin.dat\nout.dat\n14742\n5\n2\n",
+    stdout=(lines(PROMPTS[:2])
+            + "Please enter file name" + CRLF + " UNIT 9:"
+            + "Please enter file name" + CRLF + " UNIT 9:"
+            + lines(PROMPTS[2:])),
+)

@@ -1,0 +1,968 @@
+// Fault and bad-input runs of the built binary that need more than a case
+// folder under cases/: another user, mounts, special TMP settings, signals,
+// a full device, links, generated big inputs. One table, one run per row.
+//
+// Every row states the exit status (or the signal that ends the run), what
+// the first line of standard error must say, and the exact bytes of the
+// files the run leaves. Every row also checks that the files it was given are
+// unchanged, that nothing else was created, that the scratch directory (TMP)
+// is empty and /tmp gained no scratch file, and where the scratch file was
+// created when the row says so. Expected bytes are worked out by hand from
+// the record layouts, as in cases/.
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/inotify.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+namespace {
+
+constexpr uid_t nobody_user = 65534;
+constexpr gid_t nobody_group = 65534;
+constexpr std::string_view scratch_prefix = "palbrex-scratch-";
+
+// --------------------------------------------------------------------------
+// The table
+// --------------------------------------------------------------------------
+
+// A file system entry set up in the working directory before the run.
+struct Given {
+  enum class Kind { file, directory, symlink, hard_link };
+  Kind kind = Kind::file;
+  std::string path;                    // relative to the working directory
+  std::string text;                    // file: its bytes; links: the target
+  mode_t mode = 0644;
+  std::function<std::string()> make;   // file: bytes made when the run is set up
+};
+
+Given file(std::string path, std::string text, mode_t mode = 0644) {
+  return {Given::Kind::file, std::move(path), std::move(text), mode, {}};
+}
+Given made_file(std::string path, std::function<std::string()> make) {
+  return {Given::Kind::file, std::move(path), {}, 0644, std::move(make)};
+}
+Given directory(std::string path, mode_t mode = 0755) { return {Given::Kind::directory, std::move(path), {}, mode, {}}; }
+Given symlink_to(std::string path, std::string target) {
+  return {Given::Kind::symlink, std::move(path), std::move(target), 0, {}};
+}
+Given hard_link_to(std::string path, std::string target) {
+  return {Given::Kind::hard_link, std::move(path), std::move(target), 0, {}};
+}
+
+// An environment variable of the run: set ("{work}" stands for the working
+// directory), or unset when there is no value. TMP is the row's own empty
+// scratch directory unless a row sets it.
+struct EnvSetting {
+  std::string name;
+  std::optional<std::string> value;
+};
+
+struct Expected {
+  std::set<int> statuses;               // allowed exit statuses
+  int signal = 0;                       // instead: the run is ended by this signal
+  std::vector<std::string> first_line;  // texts of the first line of standard error
+  std::vector<std::string> later;       // texts of the lines after it
+  std::map<std::string, std::string> files;  // exact bytes afterwards
+  std::set<std::string> unchecked;      // may be left, bytes not checked
+  // Where a scratch file must have been created: "{scratch}" (the row's TMP),
+  // "{work}" or "{work}/<dir>", or "/tmp".
+  std::optional<std::string> scratch_in;
+};
+
+struct FaultCase {
+  std::string name = {};
+  std::vector<Given> given = {};
+  std::string answers = {};
+  std::vector<EnvSetting> env = {};
+  bool as_nobody = false;               // the run is made by the unprivileged user 65534
+  bool stdout_full = false;             // standard output is /dev/full
+  bool scratch_on_small_tmpfs = false;  // TMP is a 16 KiB tmpfs
+  bool tmp_locked = false;              // the run's own /tmp, writable by root only
+  int interrupt_with = 0;               // sent 100 ms after the scratch file appears
+  // The console as pipes: once standard output has shown this text, its
+  // reading end is closed and then answers_after_close are typed.
+  std::string close_console_after = {};
+  std::string answers_after_close = {};
+  Expected expect = {};
+};
+
+// --------------------------------------------------------------------------
+// Hand-worked records
+// --------------------------------------------------------------------------
+
+std::string pad(std::string_view text, std::size_t width) {
+  std::string padded(text);
+  padded.resize(width, ' ');
+  return padded;
+}
+
+std::string crlf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::string lf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The run summary at the head of the list file, limit 5, type 2 (Temp)
+// unless another label is given.
+std::vector<std::string> summary(std::string_view stn_id, std::string_view output_name = "out.dat",
+                                 std::string_view label = "Temp    ") {
+  return {"",
+          "",
+          "",
+          std::string(26, ' ') + "PALBREX OUTPUT SUMMARY",
+          std::string(19, ' ') + "VERSION:  7.0.0    LEVEL:  140911  ",
+          "",
+          "",
+          "",
+          " INPUT  SURF.DAT File:     " + pad("in.dat", 80),
+          " OUTPUT SURF.DAT File:     " + pad(output_name, 80),
+          " Interpolate Station ID:    " + std::string(stn_id),
+          " Interpolation Type:       " + std::string(label),
+          " Interpolation Hour-limit:  5"};
+}
+
+const std::vector<std::string> separators = {" " + std::string(50, '-'), " ", " " + std::string(50, '-')};
+
+// The input of most rows: hourly, ID-list header, station 14742, and a
+// temperature gap: hour 1 283.5, then `missing` time steps of hour 2 with
+// 9999, then hour 3 with 284.5.
+constexpr std::string_view dataset_line = "SURF.DAT        2.0             Fault run test data";
+constexpr std::string_view comment = "Made by hand for the fault runs";
+
+std::string surf_input(std::size_t missing, std::string_view comment_line = comment,
+                       std::string_view blanks_in_gap = " ") {
+  std::string text = lf({std::string(dataset_line), "1", std::string(comment_line), "NONE",
+                         "1995 1 1 1995 1 3 0 1", "14742", "1995 1 1", "2.5 270.0 9999 5 283.5 75 1013.2 1"});
+  std::string gap_step = "1995 1 2\n3 180 0 8" + std::string(blanks_in_gap) + "9999 100 1012.75 2\n";
+  text.reserve(text.size() + missing * gap_step.size() + 64);
+  for (std::size_t i = 0; i < missing; ++i) text += gap_step;
+  text += lf({"1995 1 3", "3.5 190 0 8 284.5 90 1012.5 3"});
+  return text;
+}
+
+std::string answers(std::string_view output_name = "out.dat") {
+  return "in.dat\n" + std::string(output_name) + "\n14742\n5\n2\n";
+}
+
+// (2A16,A64), (I4) of 1+1, (A80), (A53,I8), (A8), (8I6), (I8).
+std::vector<std::string> header_out(std::string_view comment_line = comment) {
+  return {pad(dataset_line, 96),
+          "   2",
+          pad(comment_line.substr(0, 80), 80),
+          "PALBREX: interpolate   Temps  in time for station ID    14742",
+          "NONE    ",
+          "  1995     1     1  1995     1     3     0     1",
+          "   14742"};
+}
+
+// (3I4) and (1X,F8.3,1X,F8.3,1X,I4,1X,I4,1X,F8.3,1X,I4,1X,F8.3,1X,I4).
+// 1013.2 is stored as 1013.2000122 -> 1013.200; the other reals are exact.
+// The gap of one step: gap_count 2, weight 0.5, D = 284.5 - 283.5 = 1.0,
+// S = 0.5, so hour 2 gets 284.0 and hour 3 284.5 again.
+const std::vector<std::string> hour1 = {"1995   1   1", "    2.500  270.000 9999    5  283.500   75 1013.200    1"};
+const std::vector<std::string> hour2_filled = {"1995   1   2",
+                                               "    3.000  180.000    0    8  284.000  100 1012.750    2"};
+const std::vector<std::string> hour3 = {"1995   1   3", "    3.500  190.000    0    8  284.500   90 1012.500    3"};
+
+// A normal run of surf_input(1).
+Expected works(std::string_view comment_line = comment) {
+  Expected e;
+  e.statuses = {0};
+  e.files["out.dat"] = crlf(header_out(comment_line) + hour1 + hour2_filled + hour3);
+  e.files["out.dat.lst"] = crlf(summary("14742") + separators + hour2_filled + hour3);
+  e.scratch_in = "{scratch}";
+  return e;
+}
+
+// A run that ends when the gap opens or is held: the output holds the header
+// and hour 1, the list file the summary and the gap's separator lines.
+Expected ends_in_gap(std::vector<std::string> first_line) {
+  Expected e;
+  e.statuses = {12};
+  e.first_line = std::move(first_line);
+  e.later = {"replace"};
+  e.files["out.dat"] = crlf(header_out() + hour1);
+  e.files["out.dat.lst"] = crlf(summary("14742") + separators);
+  return e;
+}
+
+Expected refused(int status, std::vector<std::string> first_line, std::map<std::string, std::string> files = {}) {
+  Expected e;
+  e.statuses = {status};
+  e.first_line = std::move(first_line);
+  e.files = std::move(files);
+  return e;
+}
+
+// --------------------------------------------------------------------------
+// A header cut short: detail form, sub-hourly, two stations, one time step.
+// --------------------------------------------------------------------------
+
+const std::vector<std::string> cut_input = {
+    "SURF.DAT        2.1             Header cut test",  // 1 (2A16,A64)
+    "2",                                                // 2 comment count
+    "First comment",                                    // 3 (A80)
+    "Second comment",                                   // 4 (A80)
+    "DETAIL",                                           // 5 keyword (A8), not NONE
+    "PARAM1  PARAMETER-2",                              // 6 (A8,A12)
+    "P3",                                               // 7 (A4)
+    "EXTRA",                                            // 8 (A8), version 2.1
+    "2010 1 1 0 2010 1 2 0 2",                          // 9 eight integers and the count
+    "725 K1 'First station' 'Town one' 12.5",           // 10 station details
+    "726 K2 'Second station' 'Town two' 13.0",          // 11
+    "2010 1 1 0 2010 1 1 3600",                         // 12 time step: time line
+    "1.5 90 1 2 270.5 50 1000.5 1",                     // 13 station 725
+    "2.5 180 3 4 271.5 60 1001.5 2",                    // 14 station 726
+};
+
+const std::vector<std::string> cut_output = {
+    pad("SURF.DAT        2.1             Header cut test", 96),
+    "   3",
+    pad("First comment", 80),
+    pad("Second comment", 80),
+    "PALBREX: interpolate   Temps  in time for station ID      725",
+    "DETAIL  ",
+    "PARAM1  PARAMETER-2 ",
+    "P3  ",
+    "EXTRA   ",
+    "  2010     1     1     0  2010     1     2     0     2",
+    // (I8,A6,2A20,F7.1): a 4-character code right-justified in A6, the
+    // 16-character texts after four blanks.
+    "     725  K1      First station       Town one           12.5",
+    "     726  K2      Second station      Town two           13.0",
+    "2010   1   1    0   2010   1   1 3600",
+    "    1.500   90.000    1    2  270.500   50 1000.500    1",
+    "    2.500  180.000    3    4  271.500   60 1001.500    2",
+};
+
+// Output lines written once the first k input lines were read: the added
+// comment follows the comments; the two keyword parameter lines are written
+// after both are read; a time step only when complete.
+constexpr int written_after[] = {0, 1, 2, 3, 5, 6, 6, 8, 9, 10, 11, 12, 12, 12, 15};
+
+FaultCase cut_case(std::string name, std::string input, int output_lines) {
+  FaultCase c;
+  c.name = std::move(name);
+  c.given = {file("in.dat", std::move(input))};
+  c.answers = "in.dat\nout.dat\n725\n5\n2\n";
+  bool complete_header = output_lines >= 12;
+  c.expect.statuses = {complete_header ? 0 : 12};
+  if (!complete_header) c.expect.first_line = {"end of file", "(unit 9, file 'in.dat')"};
+  c.expect.files["out.dat"] =
+      crlf(std::vector<std::string>(cut_output.begin(), cut_output.begin() + output_lines));
+  c.expect.files["out.dat.lst"] = crlf(summary("725"));
+  return c;
+}
+
+void add_header_cuts(std::vector<FaultCase>& table) {
+  for (std::size_t k = 0; k <= cut_input.size(); ++k) {
+    std::vector<std::string> kept(cut_input.begin(), cut_input.begin() + static_cast<std::ptrdiff_t>(k));
+    table.push_back(cut_case("cut_after_line_" + std::to_string(k), lf(kept), written_after[k]));
+  }
+  auto first = [](std::size_t n) {
+    return lf(std::vector<std::string>(cut_input.begin(), cut_input.begin() + static_cast<std::ptrdiff_t>(n)));
+  };
+  // Inside a line, with no line end after it.
+  table.push_back(cut_case("cut_inside_integer_line", first(8) + "2010 1 1 0 2010", 9));
+  table.push_back(cut_case("cut_inside_quoted_text", first(9) + "725 K1 'First sta", 10));
+  table.push_back(cut_case("cut_inside_station_line", first(13) + "2.5 180 3 4 271", 12));
+}
+
+// --------------------------------------------------------------------------
+// Random inputs: whatever they hold, the run ends with one of its statuses.
+// --------------------------------------------------------------------------
+
+void add_random_inputs(std::vector<FaultCase>& table) {
+  const std::string header = lf({std::string(dataset_line), "1", std::string(comment), "NONE",
+                                 "1995 1 1 1995 1 3 0 1", "14742"});
+  // Time steps of plausible values, the chosen temperature often missing,
+  // now and then a value that no item, or not this item, takes.
+  const std::vector<std::string> reals = {"2.5", "-1.25", "283.5", "9999", "9999.", "9999.0", "1e3",
+                                          "1.0+2", "0",   "7",     "3.4e38", "-3.4e38", ".5"};
+  const std::vector<std::string> integers = {"0", "5", "75", "9999", "-12", "007", "+3"};
+  const std::vector<std::string> odd = {"1.2.3", "27x", "'a b'", "99999999999", "1e39", "0*5", "-", ",,",
+                                        "/",     "2*5", "3*",    "1.5",         "9e9",  ","};
+  auto time_steps = [&](std::mt19937& random, std::size_t size) {
+    std::string text;
+    while (text.size() < size) {
+      text += "1995 " + std::to_string(1 + random() % 365) + " " + std::to_string(random() % 24) + "\n";
+      for (int item = 0; item < 8; ++item) {
+        bool real = item == 0 || item == 1 || item == 4 || item == 6;
+        const auto& pool = random() % 50 == 0 ? odd : real ? reals : integers;
+        text += pool[random() % pool.size()] + (item == 7 ? "\n" : " ");
+      }
+    }
+    return text;
+  };
+  struct Kind {
+    std::string name;
+    std::string prefix;
+    bool bytes;  // any byte; otherwise time steps
+    std::set<int> statuses;
+  };
+  const std::vector<Kind> kinds = {
+      {"random_bytes", "", true, {1, 4, 8, 12}},
+      {"random_bytes_after_dataset_line", "SURF.DAT        2.0             Random\n", true, {1, 4, 8, 12}},
+      {"random_bytes_after_header", header, true, {0, 4, 8, 12}},
+      {"random_values_after_header", header, false, {0, 4, 8, 12, 16}},
+  };
+  for (std::size_t k = 0; k < kinds.size(); ++k) {
+    const Kind& kind = kinds[k];
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+      std::mt19937 random(static_cast<unsigned>(100 * k) + seed);
+      std::string text = kind.prefix;
+      while (text.size() < kind.prefix.size() + 2048) {
+        if (kind.bytes) {
+          text += static_cast<char>(random() & 0xff);
+        } else {
+          text += time_steps(random, 2048);
+        }
+      }
+      FaultCase c;
+      c.name = kind.name + "_" + std::to_string(seed);
+      c.given = {file("in.dat", text)};
+      c.answers = answers();
+      c.expect.statuses = kind.statuses;
+      c.expect.unchecked = {"out.dat", "out.dat.lst"};
+      table.push_back(std::move(c));
+    }
+  }
+}
+
+// --------------------------------------------------------------------------
+// The rows
+// --------------------------------------------------------------------------
+
+std::vector<FaultCase> fault_cases() {
+  std::vector<FaultCase> t;
+  const Given input = file("in.dat", surf_input(1));
+  const std::string old_output = "old output\n";
+
+  // Full devices.
+  {
+    FaultCase c{.name = "output_on_full_device", .given = {input, symlink_to("out.dat", "/dev/full")},
+                .answers = answers()};
+    c.expect = refused(12, {"No space left on device", "errno 28", "(unit 10, file 'out.dat')"});
+    c.expect.files["out.dat.lst"] = works().files["out.dat.lst"];  // the list file still holds the whole run
+    t.push_back(c);
+  }
+  t.push_back({.name = "list_on_full_device", .given = {input, symlink_to("out.dat.lst", "/dev/full")},
+               .answers = answers(),
+               .expect = refused(12, {"No space left on device", "errno 28", "(unit 7, file 'out.dat.lst')"},
+                                 {{"out.dat", works().files["out.dat"]}})});
+  // The console reader goes away before the notice of a header error: the
+  // failed console write is reported, and the list file keeps its report.
+  t.push_back({.name = "console_closed_before_notice", .given = {input}, .answers = "in.dat\nout.dat\n14742\n5\n",
+               .close_console_after = " Select ONE    ---    \r\n", .answers_after_close = "6\n",
+               .expect = refused(12, {"Broken pipe", "errno 32", "(unit 6)"},
+                                 {{"out.dat", ""},
+                                  {"out.dat.lst", crlf(summary("14742", "out.dat", "        ") +
+                                                       std::vector<std::string>{" ", " PROCHD:  Invalid Met Data Type",
+                                                                                " Expected 1,2,3,4 or 5",
+                                                                                " Requested type =  6"})}})});
+  t.push_back({.name = "stdout_on_full_device", .given = {input}, .answers = answers(), .stdout_full = true,
+               .expect = refused(12, {"No space left on device", "errno 28", "(unit 6)"})});
+
+  // Files that exist but cannot be written, or names that cannot be created.
+  t.push_back({.name = "list_in_unwritable_directory",
+               .given = {input, directory("ro"), file("ro/out.dat", old_output, 0666)},
+               .answers = answers("ro/out.dat"),
+               .as_nobody = true,
+               .expect = refused(12, {"Permission denied", "errno 13", "(unit 7, file 'ro/out.dat.lst')"})});
+  t.push_back({.name = "read_only_output",
+               .given = {input, file("out.dat", old_output, 0444)},
+               .answers = answers(),
+               .as_nobody = true,
+               .expect = refused(12, {"Permission denied", "errno 13", "(unit 10, file 'out.dat')"})});
+  t.push_back({.name = "read_only_list",
+               .given = {input, file("out.dat.lst", "old list\n", 0444)},
+               .answers = answers(),
+               .as_nobody = true,
+               .expect = refused(12, {"Permission denied", "errno 13", "(unit 7, file 'out.dat.lst')"},
+                                 {{"out.dat", ""}})});
+
+  t.push_back({.name = "unreadable_input", .given = {file("in.dat", surf_input(1), 0000)}, .answers = answers(),
+               .as_nobody = true,
+               .expect = refused(12, {"Permission denied", "errno 13", "(unit 9, file 'in.dat')"})});
+
+  // A read-only input is read.
+  t.push_back({.name = "read_only_input", .given = {file("in.dat", surf_input(1), 0444)}, .answers = answers(),
+               .expect = works()});
+  t.push_back({.name = "read_only_input_as_nobody", .given = {file("in.dat", surf_input(1), 0444)},
+               .answers = answers(), .as_nobody = true, .expect = works()});
+
+  // One file under two units, through links.
+  t.push_back({.name = "output_symlink_to_input", .given = {input, symlink_to("link.dat", "in.dat")},
+               .answers = answers("link.dat"), .expect = refused(8, {"(unit 10, file 'link.dat')"})});
+  t.push_back({.name = "output_hard_link_to_input", .given = {input, hard_link_to("hard.dat", "in.dat")},
+               .answers = answers("hard.dat"), .expect = refused(8, {"(unit 10, file 'hard.dat')"})});
+  t.push_back({.name = "list_symlink_to_input", .given = {input, symlink_to("o.dat.lst", "in.dat")},
+               .answers = answers("o.dat"),
+               .expect = refused(8, {"(unit 7, file 'o.dat.lst')"}, {{"o.dat", ""}})});
+
+  // A NUL byte in the output answer; the diagnostic must still be readable.
+  t.push_back({.name = "nul_in_output_answer", .given = {input},
+               .answers = "in.dat\nout\0.dat\n14742\n5\n2\n"s,
+               .expect = refused(8, {"invalid file name specification", "(unit 10"})});
+
+  // A bad character that is a terminal control: the location line must not
+  // pass it on raw (ESC [2J clears the screen).
+  {
+    std::string text = surf_input(1);
+    text.replace(text.find("9999 100"), 4, "27\x1b[2J");
+    FaultCase c{.name = "escape_sequence_in_a_value", .given = {file("in.dat", text)}, .answers = answers()};
+    c.expect = refused(4, {"(unit 9, file 'in.dat')"}, {{"out.dat", crlf(header_out() + hour1)},
+                                                        {"out.dat.lst", crlf(summary("14742"))}});
+    c.expect.later = {"at line 10, column 13"};
+    t.push_back(c);
+  }
+
+  // Where the scratch file goes when TMP names no directory.
+  auto scratch_row = [&](std::string name, std::vector<Given> extra, std::vector<EnvSetting> env,
+                         std::string place) {
+    FaultCase c{.name = std::move(name), .given = {input}, .answers = answers(), .env = std::move(env)};
+    c.given.insert(c.given.end(), extra.begin(), extra.end());
+    c.expect = works();
+    c.expect.scratch_in = std::move(place);
+    return c;
+  };
+  t.push_back(scratch_row("tmp_missing_tmpdir_set", {directory("tmpdir")},
+                          {{"TMP", "{work}/no-such-dir"}, {"TMPDIR", "{work}/tmpdir"}}, "{work}/tmpdir"));
+  t.push_back(scratch_row("tmp_a_file_tmpdir_unset", {file("tmp-file", "not a directory\n")},
+                          {{"TMP", "{work}/tmp-file"}, {"TMPDIR", std::nullopt}}, "/tmp"));
+  t.push_back(scratch_row("tmp_unset_tmpdir_set", {directory("tmpdir")},
+                          {{"TMP", std::nullopt}, {"TMPDIR", "{work}/tmpdir"}}, "{work}/tmpdir"));
+  t.push_back(scratch_row("tmp_and_tmpdir_unset", {}, {{"TMP", std::nullopt}, {"TMPDIR", std::nullopt}}, "/tmp"));
+  {
+    // /tmp cannot be written: the current directory is the last fallback.
+    FaultCase c = scratch_row("tmp_and_tmpdir_unset_slash_tmp_unwritable", {},
+                              {{"TMP", std::nullopt}, {"TMPDIR", std::nullopt}}, "{work}");
+    c.as_nobody = true;
+    c.tmp_locked = true;
+    t.push_back(c);
+  }
+  // TMP names a directory the run may not write in: the scratch open fails.
+  t.push_back({.name = "tmp_unwritable", .given = {input, directory("locked")}, .answers = answers(),
+               .env = {{"TMP", "{work}/locked"}}, .as_nobody = true,
+               .expect = ends_in_gap({"Permission denied", "errno 13", "(unit 101"})});
+  // The scratch file's file system fills up: 1001 held time steps of 72
+  // bytes do not fit in 16 KiB.
+  t.push_back({.name = "scratch_file_system_full",
+               .given = {made_file("in.dat", [] { return surf_input(1000); })},
+               .answers = answers(),
+               .scratch_on_small_tmpfs = true,
+               .expect = ends_in_gap({"No space left on device", "errno 28", "(unit 101"})});
+
+  // Interrupted in the middle of a gap of 300000 time steps.
+  for (auto [name, sig] : {std::pair{"interrupted_by_sigint", SIGINT}, std::pair{"interrupted_by_sigterm", SIGTERM},
+                           std::pair{"interrupted_by_sigkill", SIGKILL}}) {
+    FaultCase c{.name = name, .given = {made_file("in.dat", [] { return surf_input(300000); })},
+                .answers = answers(), .interrupt_with = sig};
+    c.expect.signal = sig;
+    c.expect.unchecked = {"out.dat", "out.dat.lst"};
+    c.expect.scratch_in = "{scratch}";
+    t.push_back(c);
+  }
+
+  // Lines of 10 MB.
+  {
+    auto long_comment = [] {
+      std::string text;
+      for (int i = 0; i < 1000000; ++i) text += "0123456789";
+      return text;
+    };
+    FaultCase c{.name = "comment_line_of_10_mb",
+                .given = {made_file("in.dat", [long_comment] { return surf_input(1, long_comment()); })},
+                .answers = answers()};
+    // Copied cut to its first 80 characters.
+    c.expect = works("01234567890123456789012345678901234567890123456789012345678901234567890123456789");
+    t.push_back(c);
+  }
+  t.push_back({.name = "blanks_of_10_mb_in_a_time_step",
+               .given = {made_file("in.dat", [] { return surf_input(1, comment, std::string(10000000, ' ')); })},
+               .answers = answers(), .expect = works()});
+  {
+    // No line end at all: one line, the dataset line; the comment count is
+    // then missing.
+    std::string start = "SURF.DAT        2.0             ";
+    FaultCase c{.name = "no_line_end_in_10_mb",
+                .given = {made_file("in.dat", [start] { return start + std::string(10000000, 'x'); })},
+                .answers = answers()};
+    c.expect = refused(12, {"end of file", "(unit 9, file 'in.dat')"},
+                       {{"out.dat", crlf({start + std::string(64, 'x')})}, {"out.dat.lst", crlf(summary("14742"))}});
+    t.push_back(c);
+  }
+
+  add_header_cuts(t);
+  add_random_inputs(t);
+  return t;
+}
+
+// --------------------------------------------------------------------------
+// Running a row
+// --------------------------------------------------------------------------
+
+std::string read_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string substituted(std::string text, const fs::path& work) {
+  for (std::size_t at; (at = text.find("{work}")) != std::string::npos;) text.replace(at, 6, work.string());
+  return text;
+}
+
+// Every name under dir, relative, links not followed.
+std::set<std::string> tree(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) names.insert(entry.path().lexically_relative(dir).string());
+  return names;
+}
+
+std::set<std::string> scratch_names_in_tmp() {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator("/tmp")) {
+    std::string name = entry.path().filename().string();
+    if (name.starts_with(scratch_prefix)) names.insert(name);
+  }
+  return names;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Scratch files created in the watched directories, by directory.
+class ScratchWatch {
+ public:
+  ScratchWatch() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+  ~ScratchWatch() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  void watch(const std::string& dir) {
+    int wd = inotify_add_watch(fd_, dir.c_str(), IN_CREATE);
+    if (wd >= 0) dirs_[wd] = dir;
+  }
+  // Collects the events queued so far; true when one came from `dir`.
+  bool collect(const std::string& dir = {}) {
+    alignas(inotify_event) char buffer[64 * 1024];
+    bool seen = false;
+    for (;;) {
+      ssize_t n = ::read(fd_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      for (char* p = buffer; p < buffer + n;) {
+        auto* event = reinterpret_cast<inotify_event*>(p);
+        std::string name = event->len > 0 ? event->name : "";
+        if (name.starts_with(scratch_prefix) && dirs_.count(event->wd) != 0) {
+          created_[dirs_[event->wd]] += 1;
+          if (dirs_[event->wd] == dir) seen = true;
+        }
+        p += sizeof(inotify_event) + event->len;
+      }
+    }
+    return seen;
+  }
+  [[nodiscard]] int fd() const { return fd_; }
+  [[nodiscard]] const std::map<std::string, int>& created() const { return created_; }
+
+ private:
+  int fd_;
+  std::map<int, std::string> dirs_;
+  std::map<std::string, int> created_;
+};
+
+struct ChildEnd {
+  bool exited = false;
+  int status = -1;
+  int signal = 0;
+};
+
+ChildEnd decode(int wait_status) {
+  ChildEnd end;
+  if (WIFEXITED(wait_status)) {
+    end.exited = true;
+    end.status = WEXITSTATUS(wait_status);
+  } else if (WIFSIGNALED(wait_status)) {
+    end.signal = WTERMSIG(wait_status);
+  }
+  return end;
+}
+
+// Runs in the child between fork and exec; reports a failed step on `report`
+// as "skip: ..." (the platform does not allow the row) or "fail: ...".
+[[noreturn]] void child(const FaultCase& c, const fs::path& work, const fs::path& scratch, const fs::path& logs,
+                        int report, const int console[2]) {
+  auto give_up = [report](const char* kind, const std::string& step) {
+    std::string text = std::string(kind) + ": " + step + ": " + std::strerror(errno);
+    (void)!::write(report, text.data(), text.size());
+    _exit(127);
+  };
+  int in = console[0] >= 0 ? console[0] : ::open((logs / "stdin").c_str(), O_RDONLY);
+  int out = console[1] >= 0  ? console[1]
+            : c.stdout_full ? ::open("/dev/full", O_WRONLY)
+                            : ::open((logs / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int err = ::open((logs / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (in < 0 || out < 0 || err < 0) give_up("fail", "opening the console files");
+  if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) give_up("fail", "dup2");
+  if (chdir(work.c_str()) != 0) give_up("fail", "chdir to the working directory");
+  signal(SIGPIPE, SIG_DFL);  // as a shell starts a program
+  setenv("TMP", scratch.c_str(), 1);
+  for (const EnvSetting& setting : c.env) {
+    if (setting.value) {
+      setenv(setting.name.c_str(), substituted(*setting.value, work).c_str(), 1);
+    } else {
+      unsetenv(setting.name.c_str());
+    }
+  }
+  if (c.tmp_locked) {
+    // The working directory stays reachable as the current directory.
+    if (unshare(CLONE_NEWNS) != 0) give_up("skip", "unshare(CLONE_NEWNS)");
+    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) give_up("skip", "making / private");
+    if (mount("tmpfs", "/tmp", "tmpfs", 0, "size=64k,mode=0755") != 0) give_up("skip", "mount -t tmpfs on /tmp");
+  }
+  if (c.as_nobody) {
+    if (setgroups(0, nullptr) != 0) give_up("fail", "setgroups");
+    if (setgid(nobody_group) != 0) give_up("fail", "setgid(65534)");
+    if (setuid(nobody_user) != 0) give_up("fail", "setuid(65534)");
+  }
+  execl(PALBREX_BINARY, "palbrex", static_cast<char*>(nullptr));
+  give_up("fail", "exec " PALBREX_BINARY);
+  _exit(127);
+}
+
+// A failing row is named, not dumped.
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+
+class FaultRun : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(FaultRun, Run) {
+  const FaultCase& c = GetParam();
+  const Expected& expect = c.expect;
+  bool needs_root = c.as_nobody || c.tmp_locked || c.scratch_on_small_tmpfs;
+  if (needs_root && geteuid() != 0) {
+    GTEST_SKIP() << "needs root: to run the program as user 65534 (nobody) or to mount a tmpfs";
+  }
+
+  char root_template[] = "/tmp/palbrex-fault-XXXXXX";
+  ASSERT_NE(mkdtemp(root_template), nullptr);
+  fs::path root = root_template;
+  // Removed however the row ends; a tmpfs on it is unmounted first.
+  struct Cleanup {
+    fs::path root;
+    std::optional<fs::path> mount_point;
+    ~Cleanup() {
+      if (mount_point) umount2(mount_point->c_str(), MNT_DETACH);
+      std::error_code ignored;
+      fs::remove_all(root, ignored);
+    }
+  } cleanup{root, std::nullopt};
+  fs::path work = root / "work";
+  fs::path scratch = root / "scratch";
+  fs::path logs = root / "logs";
+  for (const fs::path& dir : {work, scratch, logs}) fs::create_directories(dir);
+  fs::permissions(root, fs::perms(0755));
+  if (c.as_nobody) {
+    fs::permissions(work, fs::perms(0777));
+    fs::permissions(scratch, fs::perms(0777));
+  }
+
+  // The given entries, and what each holds, to compare afterwards.
+  std::map<std::string, std::string> given_bytes;
+  for (const Given& g : c.given) {
+    fs::path path = work / g.path;
+    switch (g.kind) {
+      case Given::Kind::file:
+        given_bytes[g.path] = g.make ? g.make() : g.text;
+        write_bytes(path, given_bytes[g.path]);
+        fs::permissions(path, fs::perms(g.mode));
+        break;
+      case Given::Kind::directory:
+        fs::create_directory(path);
+        fs::permissions(path, fs::perms(g.mode));
+        break;
+      case Given::Kind::symlink:
+        fs::create_symlink(g.text, path);
+        break;
+      case Given::Kind::hard_link:
+        fs::create_hard_link(work / g.text, path);
+        break;
+    }
+  }
+  write_bytes(logs / "stdin", c.answers);
+
+  bool mounted = false;
+  if (c.scratch_on_small_tmpfs) {
+    if (mount("tmpfs", scratch.c_str(), "tmpfs", 0, "size=16k,mode=0777") != 0) {
+      GTEST_SKIP() << "cannot mount a 16 KiB tmpfs for the scratch directory: " << std::strerror(errno);
+    }
+    mounted = true;
+    cleanup.mount_point = scratch;
+  }
+
+  ScratchWatch watch;
+  ASSERT_GE(watch.fd(), 0) << "inotify_init1: " << std::strerror(errno);
+  std::vector<std::string> private_dirs = {scratch.string(), work.string()};
+  for (const Given& g : c.given) {
+    if (g.kind == Given::Kind::directory) private_dirs.push_back((work / g.path).string());
+  }
+  for (const std::string& dir : private_dirs) watch.watch(dir);
+  watch.watch("/tmp");
+  std::set<std::string> tmp_before = scratch_names_in_tmp();
+
+  // The console as pipes, for the rows that close it during the run: the
+  // child's ends and the test's ends.
+  int child_console[2] = {-1, -1};
+  int test_console[2] = {-1, -1};
+  if (!c.close_console_after.empty()) {
+    int in[2];
+    int out[2];
+    ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    child_console[0] = in[0];
+    child_console[1] = out[1];
+    test_console[0] = out[0];
+    test_console[1] = in[1];
+  }
+  // A write to a console the child has left must not end the test.
+  struct IgnorePipeSignal {
+    void (*before)(int) = signal(SIGPIPE, SIG_IGN);
+    ~IgnorePipeSignal() { signal(SIGPIPE, before); }
+  } ignore_pipe_signal;
+
+  int report[2];
+  ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) child(c, work, scratch, logs, report[1], child_console);
+  ::close(report[1]);
+  for (int fd : child_console) {
+    if (fd >= 0) ::close(fd);
+  }
+  std::string setup_failure;
+  char chunk[256];
+  for (ssize_t n; (n = ::read(report[0], chunk, sizeof chunk)) > 0;) setup_failure.append(chunk, static_cast<std::size_t>(n));
+  ::close(report[0]);
+
+  std::string console_shown;
+  bool console_closed_in_time = false;
+  if (setup_failure.empty() && !c.close_console_after.empty()) {
+    (void)!::write(test_console[1], c.answers.data(), c.answers.size());
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (console_shown.find(c.close_console_after) == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+      pollfd p{test_console[0], POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      ssize_t n = ::read(test_console[0], chunk, sizeof chunk);
+      if (n <= 0) break;
+      console_shown.append(chunk, static_cast<std::size_t>(n));
+    }
+    console_closed_in_time = console_shown.find(c.close_console_after) != std::string::npos;
+    ::close(test_console[0]);
+    (void)!::write(test_console[1], c.answers_after_close.data(), c.answers_after_close.size());
+    ::close(test_console[1]);
+  }
+  if (!c.close_console_after.empty()) {
+    EXPECT_TRUE(console_closed_in_time) << "the console never showed: " << c.close_console_after;
+  }
+
+  std::string expected_place = expect.scratch_in ? substituted(*expect.scratch_in, work) : "";
+  if (expected_place == "{scratch}") expected_place = scratch.string();
+  // Without a stated place the scratch file may only go to the row's TMP.
+  std::string allowed_place = expected_place.empty() ? scratch.string() : expected_place;
+
+  int wait_status = 0;
+  bool reaped = false;
+  auto reap_now = [&] { return reaped = reaped || waitpid(pid, &wait_status, WNOHANG) == pid; };
+  bool killed_in_gap = false;
+  if (setup_failure.empty() && c.interrupt_with != 0) {
+    // Wait for the gap to open, then let it run on for 100 ms.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool opened = false;
+    while (!opened && !reap_now() && std::chrono::steady_clock::now() < deadline) {
+      pollfd p{watch.fd(), POLLIN, 0};
+      poll(&p, 1, 10);
+      opened = watch.collect(expected_place);
+    }
+    if (opened && !reaped) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (!reap_now()) {
+        killed_in_gap = true;
+        kill(pid, c.interrupt_with);
+      }
+    }
+  }
+  // No run takes a minute; one that does is stopped and reported.
+  bool hung = false;
+  for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60); !reap_now();) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      hung = true;
+      kill(pid, SIGKILL);
+      waitpid(pid, &wait_status, 0);
+      reaped = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_FALSE(hung) << "the run did not end within a minute";
+  watch.collect();
+  ChildEnd end = decode(wait_status);
+
+  if (mounted) {
+    EXPECT_TRUE(fs::is_empty(scratch)) << "scratch files left on the tmpfs";
+    EXPECT_EQ(umount2(scratch.c_str(), MNT_DETACH), 0) << "umount: " << std::strerror(errno);
+    cleanup.mount_point.reset();
+  }
+  if (setup_failure.starts_with("skip")) {
+    GTEST_SKIP() << "cannot set up the run: " << setup_failure;
+  }
+  ASSERT_EQ(setup_failure, "") << "setting up the run failed";
+
+  std::string out = read_bytes(logs / "stdout");
+  std::string err = read_bytes(logs / "stderr");
+  std::vector<std::string> err_lines = lines_of(err);
+
+  // How the run ended.
+  if (expect.signal != 0) {
+    EXPECT_TRUE(killed_in_gap) << "the run was not still in its gap 100 ms after the scratch file appeared";
+    EXPECT_EQ(end.signal, expect.signal) << "exited: " << end.exited << " status " << end.status << "\n" << err;
+  } else {
+    EXPECT_TRUE(end.exited) << "ended by signal " << end.signal << "\nstderr:\n" << err;
+    EXPECT_EQ(expect.statuses.count(end.status), 1U) << "exit status " << end.status << "\nstderr:\n" << err;
+  }
+
+  // Standard error: nothing after a normal end or a report in the list
+  // file, a diagnostic after every other end.
+  EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
+  if (end.exited && (end.status == 0 || end.status == 1)) {
+    EXPECT_EQ(err, "");
+    if (end.status == 1) {
+      EXPECT_NE(out.find("ERROR in PALBREX run - see PALBREX.LST file"), std::string::npos) << "no console notice";
+    }
+  } else if (end.exited) {
+    ASSERT_FALSE(err_lines.empty()) << "no diagnostic";
+    EXPECT_TRUE(err_lines[0].starts_with("palbrex: ")) << err;
+    for (const std::string& text : expect.first_line) {
+      EXPECT_NE(err_lines[0].find(text), std::string::npos) << "first line lacks: " << text << "\nstderr:\n" << err;
+    }
+    std::string rest;
+    for (std::size_t i = 1; i < err_lines.size(); ++i) rest += err_lines[i] + "\n";
+    for (const std::string& text : expect.later) {
+      EXPECT_NE(rest.find(text), std::string::npos) << "later lines lack: " << text << "\nstderr:\n" << err;
+    }
+    for (char ch : err) {
+      auto byte = static_cast<unsigned char>(ch);
+      if ((byte < 0x20 && ch != '\n') || byte == 0x7f) {
+        ADD_FAILURE() << "the diagnostic holds the control byte " << static_cast<int>(byte)
+                      << ", which does not show on a terminal:\n" << err;
+        break;
+      }
+    }
+  }
+
+  // The files: expected bytes, given ones unchanged, nothing else.
+  for (const auto& [name, bytes] : expect.files) {
+    fs::path path = work / name;
+    ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(path))) << name << " is missing";
+    std::string got = read_bytes(path);
+    EXPECT_EQ(got, bytes) << "file '" << name << "' (" << got.size() << " bytes, expected " << bytes.size() << ")";
+  }
+  std::set<std::string> allowed;
+  for (const Given& g : c.given) {
+    allowed.insert(g.path);
+    fs::path path = work / g.path;
+    if (expect.files.count(g.path) != 0 || expect.unchecked.count(g.path) != 0) continue;
+    fs::file_status st = fs::symlink_status(path);
+    switch (g.kind) {
+      case Given::Kind::file:
+      case Given::Kind::hard_link:
+        ASSERT_TRUE(fs::is_regular_file(st)) << g.path << " is gone";
+        EXPECT_TRUE(read_bytes(path) == (g.kind == Given::Kind::file ? given_bytes[g.path] : given_bytes[g.text]))
+            << "given file '" << g.path << "' changed";
+        if (g.kind == Given::Kind::file) {
+          EXPECT_EQ(static_cast<mode_t>(st.permissions()), g.mode) << g.path;
+        }
+        break;
+      case Given::Kind::directory:
+        EXPECT_TRUE(fs::is_directory(st)) << g.path;
+        break;
+      case Given::Kind::symlink:
+        ASSERT_TRUE(fs::is_symlink(st)) << g.path << " is no longer a link";
+        EXPECT_EQ(fs::read_symlink(path).string(), g.text);
+        break;
+    }
+  }
+  for (const auto& [name, bytes] : expect.files) allowed.insert(name);
+  std::set<std::string> present = tree(work);
+  for (const std::string& name : present) {
+    EXPECT_TRUE(allowed.count(name) != 0 || expect.unchecked.count(name) != 0) << "created: " << name;
+  }
+
+  // Scratch files: none left, and made where expected.
+  EXPECT_TRUE(fs::is_empty(scratch)) << "scratch files left in TMP";
+  std::set<std::string> tmp_after = scratch_names_in_tmp();
+  for (const std::string& name : tmp_after) {
+    EXPECT_EQ(tmp_before.count(name), 1U) << "scratch file left in /tmp: " << name;
+  }
+  const auto& created = watch.created();
+  if (!expected_place.empty()) {
+    EXPECT_EQ(created.count(expected_place), 1U) << "no scratch file was created in " << expected_place;
+  }
+  for (const std::string& dir : private_dirs) {
+    if (dir != allowed_place) {
+      EXPECT_EQ(created.count(dir), 0U) << "a scratch file was created in " << dir;
+    }
+  }
+
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FaultRun, testing::ValuesIn(fault_cases()),
+                         [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+
+}  // namespace
