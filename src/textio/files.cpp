@@ -23,6 +23,8 @@ bool is_directory(const char* path) {
   return path != nullptr && *path != '\0' && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool is_writable_directory(const char* path) { return is_directory(path) && ::access(path, W_OK | X_OK) == 0; }
+
 std::string ask_for_name(int number, Console console) {
   for (;;) {
     console.out.put("Please enter file name");
@@ -50,7 +52,7 @@ void refuse_same_file(int number, const std::string& name, const struct stat& st
     if (other != nullptr && other->file_id() == id) {
       unnamed_failure(number, name).fail(
           exit_bad_value, "the file is already open as unit " + std::to_string(other->number()) +
-                              " ('" + other->name() + "'); one file cannot be both");
+                              " ('" + printable(other->name()) + "'); one file cannot be both");
     }
   }
 }
@@ -110,12 +112,14 @@ std::unique_ptr<Unit> open_named(int number, std::string_view given_name, OpenSt
 
 std::unique_ptr<Unit> open_scratch() {
   std::string directory = ".";
-  const char* candidates[] = {std::getenv("TMP"), std::getenv("TMPDIR"), "/tmp"};
-  for (const char* candidate : candidates) {
-    if (is_directory(candidate)) {
-      directory = candidate;
-      break;
-    }
+  // A directory named by the user is used as named; /tmp only when files
+  // can be made there.
+  if (const char* tmp = std::getenv("TMP"); is_directory(tmp)) {
+    directory = tmp;
+  } else if (const char* tmpdir = std::getenv("TMPDIR"); is_directory(tmpdir)) {
+    directory = tmpdir;
+  } else if (is_writable_directory("/tmp")) {
+    directory = "/tmp";
   }
   std::string path = directory + "/palbrex-scratch-XXXXXX";
   std::vector<char> template_name(path.begin(), path.end());

@@ -187,7 +187,7 @@ FreeReader::Token FreeReader::read_quoted(std::size_t column) {
 void FreeReader::fail_at(const Token& token, std::size_t offset, int status, std::string_view condition) {
   RunEnd end(status, unit_.describe(condition));
   end.add_location("at line " + std::to_string(unit_.line_number()) + ", column " +
-                   std::to_string(token.column + offset) + ", in the value \"" + std::string(token.text) + "\"");
+                   std::to_string(token.column + offset) + ", in the value \"" + printable(token.text) + "\"");
   throw end;
 }
 

@@ -35,6 +35,10 @@ class RunEnd : public std::exception {
   std::string diagnostic_;
 };
 
+// Text from outside (file names, values read) as it is safe to show on a
+// terminal: bytes below 0x20, 0x7F and the backslash are written \xNN.
+std::string printable(std::string_view text);
+
 // Runs body(); a RunEnd that leaves it gets the location line `where`.
 template <class Body>
 decltype(auto) located(std::string_view where, Body&& body) {

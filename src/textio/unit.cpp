@@ -43,7 +43,7 @@ std::string Unit::describe(std::string_view condition) const {
   text += std::to_string(number_);
   if (!name_.empty()) {
     text += ", file '";
-    text += name_;
+    text += printable(name_);
     text += '\'';
   }
   text += ')';
