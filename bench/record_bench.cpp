@@ -61,27 +61,19 @@ void BM_FreeReadTimeSteps(benchmark::State& state) {
 }
 BENCHMARK(BM_FreeReadTimeSteps);
 
-void BM_FormatF8_3(benchmark::State& state) {
+// F8.3 through the shortcut that the program uses, and through the general
+// conversion that the shortcut must agree with.
+void BM_FormatF8_3(benchmark::State& state, void (*format)(char*, int, int, float)) {
   std::vector<float> reals = realistic_reals(4096);
   char field[8];
   std::size_t k = 0;
   for (auto _ : state) {
-    palbrex::textio::format_fixed(field, 8, 3, reals[k++ & 4095]);
+    format(field, 8, 3, reals[k++ & 4095]);
     benchmark::DoNotOptimize(field);
   }
 }
-BENCHMARK(BM_FormatF8_3);
-
-void BM_FormatF8_3General(benchmark::State& state) {
-  std::vector<float> reals = realistic_reals(4096);
-  char field[8];
-  std::size_t k = 0;
-  for (auto _ : state) {
-    palbrex::textio::format_fixed_general(field, 8, 3, reals[k++ & 4095]);
-    benchmark::DoNotOptimize(field);
-  }
-}
-BENCHMARK(BM_FormatF8_3General);
+BENCHMARK_CAPTURE(BM_FormatF8_3, shortcut, palbrex::textio::format_fixed);
+BENCHMARK_CAPTURE(BM_FormatF8_3, general, palbrex::textio::format_fixed_general);
 
 void BM_FormatI4(benchmark::State& state) {
   std::mt19937 random(11);

@@ -221,38 +221,31 @@ void FreeReader::read_number(Value& value, Scan scan, Parse parse) {
   parse(token, value);
 }
 
+void FreeReader::check_scan(const Token& token, NumberScan scan, std::string_view kind, std::string_view range) {
+  switch (scan.fault) {
+    case NumberFault::none:
+      return;
+    case NumberFault::bad_character:
+      fail_at(token, scan.at, exit_conversion,
+              "invalid character " + shown_character(token.text[scan.at]) + " in " + std::string(kind));
+    case NumberFault::no_digits:
+      fail_at(token, scan.at, exit_conversion, std::string(kind) + " without digits");
+    case NumberFault::out_of_range:
+      fail_at(token, 0, exit_bad_value, std::string(range));
+  }
+}
+
 FreeReader& FreeReader::operator>>(std::int32_t& value) {
   read_number(value, scan_plain_integer, [this](const Token& token, std::int32_t& target) {
-    NumberScan scan = parse_integer(token.text, target);
-    switch (scan.fault) {
-      case NumberFault::none:
-        break;
-      case NumberFault::bad_character:
-        fail_at(token, scan.at, exit_conversion,
-                "invalid character " + shown_character(token.text[scan.at]) + " in an integer");
-      case NumberFault::no_digits:
-        fail_at(token, scan.at, exit_conversion, "an integer without digits");
-      case NumberFault::out_of_range:
-        fail_at(token, 0, exit_bad_value, "integer value out of the 32-bit range");
-    }
+    check_scan(token, parse_integer(token.text, target), "an integer", "integer value out of the 32-bit range");
   });
   return *this;
 }
 
 FreeReader& FreeReader::operator>>(float& value) {
   read_number(value, scan_plain_real, [this](const Token& token, float& target) {
-    NumberScan scan = parse_real(token.text, target, spare_);
-    switch (scan.fault) {
-      case NumberFault::none:
-        break;
-      case NumberFault::bad_character:
-        fail_at(token, scan.at, exit_conversion,
-                "invalid character " + shown_character(token.text[scan.at]) + " in a real");
-      case NumberFault::no_digits:
-        fail_at(token, scan.at, exit_conversion, "a real without digits");
-      case NumberFault::out_of_range:
-        fail_at(token, 0, exit_bad_value, "real value out of the single-precision range");
-    }
+    check_scan(token, parse_real(token.text, target, spare_), "a real",
+               "real value out of the single-precision range");
   });
   return *this;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "textio/number_text.hpp"
 #include "textio/unit.hpp"
 
 namespace palbrex::textio {
@@ -64,6 +65,8 @@ class FreeReader {
   bool next_line();
   [[noreturn]] void fail_at(const Token& token, std::size_t offset, int status, std::string_view condition);
   void check_number(const Token& token);
+  // Ends the run when the conversion of a value found a fault.
+  void check_scan(const Token& token, NumberScan scan, std::string_view kind, std::string_view range);
 
   Unit& unit_;
   AtEnd at_end_;
