@@ -49,7 +49,8 @@ echo "| file | palbrex median | cat median | ratio to cat | MB/s | instructions/
 echo "|---|---|---|---|---|---|---|"
 for name in $files; do
   bytes=$(stat -c %s "$name.dat")
-  hyperfine -w 1 -r 10 --export-json "$name.json" "$program < $name.ans" "cat $name.dat > $name.copy" >/dev/null
+  hyperfine -w 1 -r 10 --export-json "$name.json" "$program < $name.ans" "cat $name.dat > $name.copy" \
+    > "$name.hyperfine.log" 2>&1
   rss=$( { /usr/bin/time -v "$program" < "$name.ans" > /dev/null; } 2>&1 | awk '/Maximum resident/ {print $6}')
   if [[ $name == *10mb ]]; then
     instructions=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$program" < "$name.ans" 2>&1 >/dev/null |

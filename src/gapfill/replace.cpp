@@ -109,8 +109,15 @@ void write_stretch(Unit& scratch, std::int32_t gap_count, const Fill* fill, std:
     surfdat::rds(subhourly, n_stations, scratch, record, end_of_file);
     if (end_of_file != 0) scratch.fail_end_of_file("reading back a held time step");
     if (fill != nullptr) fill->apply(record, i);
+    Unit::OutputMark before = output.mark();
     surfdat::wrs(subhourly, n_stations, output, record);
-    surfdat::wrs(subhourly, n_stations, list, record);
+    // The list file gets the same lines: copied when they are still at hand.
+    std::string_view lines = output.buffered_since(before);
+    if (!lines.empty()) {
+      list.put(lines);
+    } else {
+      surfdat::wrs(subhourly, n_stations, list, record);
+    }
   }
 }
 

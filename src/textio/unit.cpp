@@ -178,6 +178,7 @@ void Unit::flush() {
   }
   written_end_ += static_cast<off_t>(out_used_);
   out_used_ = 0;
+  ++flushes_;
 }
 
 void Unit::cut() {

@@ -93,6 +93,20 @@ class Unit {
   // Called at the end of every output statement.
   void end_statement();
 
+  // A place in the output, to take the lines written after it once more.
+  struct OutputMark {
+    long flushes;
+    std::size_t used;
+  };
+  [[nodiscard]] OutputMark mark() const { return {flushes_, out_used_}; }
+  // The bytes written since `from` while they are all still buffered (so the
+  // same lines can go to a second file without being formatted again); an
+  // empty view when some of them have been written out already.
+  [[nodiscard]] std::string_view buffered_since(OutputMark from) const {
+    if (from.flushes != flushes_ || !out_buf_) return {};
+    return {out_buf_.get() + from.used, out_used_ - from.used};
+  }
+
   // Cuts a written file after its last line and goes back to its first line.
   void rewind();
   // Writes out buffered output, cuts a written file and releases it; every
@@ -119,6 +133,7 @@ class Unit {
   std::unique_ptr<char[]> out_buf_;
   std::size_t out_capacity_ = 0;
   std::size_t out_used_ = 0;
+  long flushes_ = 0;
   bool written_ = false;        // written since opened or last rewound
   off_t written_end_ = 0;       // just after the last line written
 
