@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 #include <string>
 
 #include "control/record_scan.hpp"
@@ -60,6 +61,9 @@ int run_palbrex(int in_fd, int out_fd, int err_fd) {
   } catch (const textio::RunEnd& end) {
     write_diagnostic(err_fd, end.diagnostic());
     return end.status();
+  } catch (const std::bad_alloc&) {
+    write_diagnostic(err_fd, "palbrex: not enough memory to go on");
+    return textio::exit_system;
   }
 }
 

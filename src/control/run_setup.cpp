@@ -69,7 +69,11 @@ FixedText<80> form_list_name(const FixedText<80>& output_name) {
   std::size_t last = name.find_last_not_of(' ');
   std::size_t kept = last == std::string_view::npos ? 0 : last + 1;
   if (kept + 4 > name.size()) {
-    Unit refused({.number = textio::unit_no::list, .name = std::string(name.substr(0, kept)) + ".lst"});
+    Unit refused({.number = textio::unit_no::list,
+                  .name = std::string(name.substr(0, kept)) + ".lst",
+                  .fd = -1,
+                  .owns_fd = false,
+                  .show_each_statement = false});
     refused.fail(textio::exit_bad_value,
                  "invalid file name specification: the output name with \".lst\" added is longer than 80 "
                  "characters");

@@ -161,7 +161,9 @@ void prochd(Unit& list, Unit& input, Unit& output, std::int32_t capacity, std::i
     read >> comment_count;
     read.finish();
   });
-  textio::write_fixed(output, comment_count_line, textio::store_integer(std::int64_t{comment_count} + 1));
+  located("in prochd, writing the comment count", [&] {
+    textio::write_fixed(output, comment_count_line, textio::store_integer(std::int64_t{comment_count} + 1));
+  });
   for (std::int32_t i = 1; i <= comment_count; ++i) {
     FixedText<80> comment;
     located("in prochd, reading comment line " + std::to_string(i),

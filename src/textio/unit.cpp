@@ -18,6 +18,9 @@ namespace {
 // scratch file of every gap gets its buffers from the heap cheaply.
 constexpr std::size_t output_buffer_size = 64 * 1024;
 constexpr std::size_t input_buffer_size = 64 * 1024;
+// Far beyond any line of the files this program reads; a longer one is
+// refused rather than held in ever more memory.
+constexpr std::size_t longest_line = std::size_t{256} * 1024 * 1024;
 
 }  // namespace
 
@@ -29,7 +32,9 @@ Unit::Unit(Options options)
       show_each_statement_(options.show_each_statement) {
   struct stat st {};
   if (fd_ >= 0 && ::fstat(fd_, &st) == 0) {
-    is_regular_file_ = S_ISREG(st.st_mode);
+    // Only a file the program opened is cut: the console streams may share
+    // their file with other writers and never start at its beginning.
+    cut_when_written_ = owns_fd_ && S_ISREG(st.st_mode);
     file_id_ = FileId{st.st_dev, st.st_ino};
   }
 }
@@ -88,6 +93,10 @@ bool Unit::fill_input() {
     in_buf_ = std::make_unique_for_overwrite<char[]>(in_capacity_);
   } else if (in_end_ == in_capacity_) {
     // A line longer than the buffer makes the buffer grow to hold it.
+    if (in_capacity_ >= longest_line) {
+      fail(exit_system, "a line longer than " + std::to_string(longest_line) + " bytes after line " +
+                            std::to_string(line_number_));
+    }
     auto larger = std::make_unique_for_overwrite<char[]>(in_capacity_ * 2);
     std::memcpy(larger.get(), in_buf_.get(), in_end_);
     in_buf_ = std::move(larger);
@@ -182,7 +191,7 @@ void Unit::flush() {
 }
 
 void Unit::cut() {
-  if (written_ && is_regular_file_ && ::ftruncate(fd_, written_end_) != 0) {
+  if (written_ && cut_when_written_ && ::ftruncate(fd_, written_end_) != 0) {
     fail_system("ftruncate", errno);
   }
 }

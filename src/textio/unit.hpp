@@ -125,7 +125,7 @@ class Unit {
   int fd_;
   bool owns_fd_;
   bool show_each_statement_;
-  bool is_regular_file_ = false;
+  bool cut_when_written_ = false;
   bool closed_ = false;
   std::optional<FileId> file_id_;
 
