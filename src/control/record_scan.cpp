@@ -14,8 +14,8 @@ void record_scan(const RunSettings& settings, RunFiles& files, textio::Unit& con
   std::int32_t n_stations = 0;
   std::int32_t stn_index = 0;
   std::int32_t subhourly = 0;
-  surfdat::prochd(*files.list, *files.input, *files.output, surfdat::max_stations, settings.stn_id,
-                  settings.var_type, console_out, n_stations, stn_index, subhourly);
+  surfdat::prochd(*files.list, *files.input, *files.output, surfdat::max_stations, settings.stn_id, settings.var_type,
+                  console_out, n_stations, stn_index, subhourly);
 
   surfdat::SurfRecord record;
   std::int32_t end_of_file = 0;

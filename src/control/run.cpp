@@ -40,9 +40,13 @@ void close_all(RunFiles& files, textio::Unit& console_out) {
 }  // namespace
 
 int run_palbrex(int in_fd, int out_fd, int err_fd) {
-  textio::Unit console_in({.number = textio::unit_no::console_in, .name = {}, .fd = in_fd, .owns_fd = false, .show_each_statement = false});
-  textio::Unit console_out(
-      {.number = textio::unit_no::console_out, .name = {}, .fd = out_fd, .owns_fd = false, .show_each_statement = true});
+  textio::Unit console_in(
+      {.number = textio::unit_no::console_in, .name = {}, .fd = in_fd, .owns_fd = false, .show_each_statement = false});
+  textio::Unit console_out({.number = textio::unit_no::console_out,
+                            .name = {},
+                            .fd = out_fd,
+                            .owns_fd = false,
+                            .show_each_statement = true});
   try {
     RunSettings settings;
     RunFiles files;

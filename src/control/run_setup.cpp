@@ -26,8 +26,7 @@ const Format summary_heading{"(/,/,/,26X,'PALBREX OUTPUT SUMMARY',/,19X,'VERSION
 constexpr std::string_view version_text = "7.0.0   ";
 constexpr std::string_view level_text = "140911  ";
 
-constexpr std::array<std::string_view, 5> type_labels = {"Wind    ", "Temp    ", "RHum    ", "Cloud   ",
-                                                         "Pressure"};
+constexpr std::array<std::string_view, 5> type_labels = {"Wind    ", "Temp    ", "RHum    ", "Cloud   ", "Pressure"};
 
 std::string_view type_label(std::int32_t var_type) {
   if (var_type < 1 || var_type > 5) return "        ";
@@ -88,21 +87,25 @@ void run_setup(textio::Console console, RunSettings& settings, RunFiles& files) 
   namespace unit_no = textio::unit_no;
 
   ask(console.out, "Enter INPUT SURF.DAT Filename --- ");
-  settings.input_name = textio::located("in the dialogue, reading the input file name", [&] { return read_name(console.in); });
+  settings.input_name =
+      textio::located("in the dialogue, reading the input file name", [&] { return read_name(console.in); });
   files.input = textio::open_named(unit_no::input, settings.input_name.view(), OpenStatus::old_file, console, {});
 
   ask(console.out, "Enter NEW SURF.DAT Filename --- ");
-  settings.output_name = textio::located("in the dialogue, reading the output file name", [&] { return read_name(console.in); });
+  settings.output_name =
+      textio::located("in the dialogue, reading the output file name", [&] { return read_name(console.in); });
   const Unit* open_before_output[] = {files.input.get()};
-  files.output =
-      textio::open_named(unit_no::output, settings.output_name.view(), OpenStatus::unknown, console, open_before_output);
+  files.output = textio::open_named(unit_no::output, settings.output_name.view(), OpenStatus::unknown, console,
+                                    open_before_output);
 
   settings.list_name = form_list_name(settings.output_name);
   const Unit* open_before_list[] = {files.input.get(), files.output.get()};
-  files.list = textio::open_named(unit_no::list, settings.list_name.view(), OpenStatus::unknown, console, open_before_list);
+  files.list =
+      textio::open_named(unit_no::list, settings.list_name.view(), OpenStatus::unknown, console, open_before_list);
 
   ask(console.out, "Enter Station ID to process --- ");
-  settings.stn_id = textio::located("in the dialogue, reading the station ID", [&] { return read_integer(console.in); });
+  settings.stn_id =
+      textio::located("in the dialogue, reading the station ID", [&] { return read_integer(console.in); });
 
   ask(console.out, "Enter limit to number of interpolated hours --- ");
   settings.hour_limit =

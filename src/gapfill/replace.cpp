@@ -164,8 +164,8 @@ void handle_gap(std::int32_t var_type, std::int32_t subhourly, std::int32_t stn_
 }  // namespace
 
 void replace(std::int32_t var_type, std::int32_t subhourly, std::int32_t stn_index, std::int32_t hour_limit,
-             std::int32_t n_stations, Unit& input, Unit& output, Unit& list, SurfRecord& record,
-             LastValid& last_valid, std::int32_t& end_of_input) {
+             std::int32_t n_stations, Unit& input, Unit& output, Unit& list, SurfRecord& record, LastValid& last_valid,
+             std::int32_t& end_of_input) {
   std::string where = "in replace, handling the gap that opens at the time step " + std::to_string(record.end_year) +
                       " " + std::to_string(record.end_jday) + " " + std::to_string(record.end_hour);
   textio::located(where, [&] {

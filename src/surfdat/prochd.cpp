@@ -43,10 +43,8 @@ constexpr std::string_view id_list_keyword = "NONE    ";
 constexpr std::string_view subhourly_version = "2.1             ";
 
 constexpr std::array<std::string_view, 5> added_comment_texts = {
-    "PALBREX: interpolate   Winds  in time for station ID ",
-    "PALBREX: interpolate   Temps  in time for station ID ",
-    "PALBREX: interpolate    RH    in time for station ID ",
-    "PALBREX: interpolate   Cloud  in time for station ID ",
+    "PALBREX: interpolate   Winds  in time for station ID ", "PALBREX: interpolate   Temps  in time for station ID ",
+    "PALBREX: interpolate    RH    in time for station ID ", "PALBREX: interpolate   Cloud  in time for station ID ",
     "PALBREX: interpolate Pressure in time for station ID ",
 };
 
@@ -140,18 +138,16 @@ void copy_station_details(Unit& input, Unit& output, StationList& stations, std:
 
 }  // namespace
 
-void prochd(Unit& list, Unit& input, Unit& output, std::int32_t capacity, std::int32_t stn_id,
-            std::int32_t var_type, Unit& console_out, std::int32_t& n_stations, std::int32_t& stn_index,
-            std::int32_t& subhourly) {
+void prochd(Unit& list, Unit& input, Unit& output, std::int32_t capacity, std::int32_t stn_id, std::int32_t var_type,
+            Unit& console_out, std::int32_t& n_stations, std::int32_t& stn_index, std::int32_t& subhourly) {
   StationList stations(capacity);
   if (!valid_var_type(var_type)) report_var_type(list, console_out, var_type);
 
   FixedText<16> dataset_name;
   FixedText<16> dataset_version;
   FixedText<64> dataset_label;
-  located("in prochd, reading the dataset line", [&] {
-    textio::read_fixed(input, dataset_line, dataset_name, dataset_version, dataset_label);
-  });
+  located("in prochd, reading the dataset line",
+          [&] { textio::read_fixed(input, dataset_line, dataset_name, dataset_version, dataset_label); });
   if (dataset_name != surf_dat_name) report_dataset(list, console_out, dataset_name);
   textio::write_fixed(output, dataset_line, dataset_name.view(), dataset_version.view(), dataset_label.view());
 
@@ -170,12 +166,10 @@ void prochd(Unit& list, Unit& input, Unit& output, std::int32_t capacity, std::i
             [&] { textio::read_fixed(input, comment_line, comment); });
     textio::write_fixed(output, comment_line, comment.view());
   }
-  textio::write_fixed(output, added_comment_line, added_comment_texts[static_cast<std::size_t>(var_type - 1)],
-                      stn_id);
+  textio::write_fixed(output, added_comment_line, added_comment_texts[static_cast<std::size_t>(var_type - 1)], stn_id);
 
   FixedText<8> header_keyword;
-  located("in prochd, reading the keyword line",
-          [&] { textio::read_fixed(input, eight_column_line, header_keyword); });
+  located("in prochd, reading the keyword line", [&] { textio::read_fixed(input, eight_column_line, header_keyword); });
   textio::write_fixed(output, eight_column_line, header_keyword.view());
   bool id_list_form = header_keyword == id_list_keyword;
   if (!id_list_form) {
@@ -202,8 +196,7 @@ void prochd(Unit& list, Unit& input, Unit& output, std::int32_t capacity, std::i
   if (n_stations > capacity) report_too_many(list, console_out, n_stations, capacity);
 
   if (id_list_form) {
-    located("in prochd, reading the station IDs",
-            [&] { copy_station_ids(input, output, stations, n_stations); });
+    located("in prochd, reading the station IDs", [&] { copy_station_ids(input, output, stations, n_stations); });
   } else {
     located("in prochd, reading the station detail lines",
             [&] { copy_station_details(input, output, stations, n_stations); });

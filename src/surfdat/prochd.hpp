@@ -14,8 +14,8 @@ namespace palbrex::surfdat {
 // then at the first time step and the output holds the whole new header.
 // Otherwise the run ends here with a report in the list file and a notice on
 // the console.
-void prochd(textio::Unit& list, textio::Unit& input, textio::Unit& output, std::int32_t capacity,
-            std::int32_t stn_id, std::int32_t var_type, textio::Unit& console_out, std::int32_t& n_stations,
-            std::int32_t& stn_index, std::int32_t& subhourly);
+void prochd(textio::Unit& list, textio::Unit& input, textio::Unit& output, std::int32_t capacity, std::int32_t stn_id,
+            std::int32_t var_type, textio::Unit& console_out, std::int32_t& n_stations, std::int32_t& stn_index,
+            std::int32_t& subhourly);
 
 }  // namespace palbrex::surfdat

@@ -50,9 +50,9 @@ void refuse_same_file(int number, const std::string& name, const struct stat& st
   FileId id{st.st_dev, st.st_ino};
   for (const Unit* other : open_units) {
     if (other != nullptr && other->file_id() == id) {
-      unnamed_failure(number, name).fail(
-          exit_bad_value, "the file is already open as unit " + std::to_string(other->number()) +
-                              " ('" + printable(other->name()) + "'); one file cannot be both");
+      unnamed_failure(number, name)
+          .fail(exit_bad_value, "the file is already open as unit " + std::to_string(other->number()) + " ('" +
+                                    printable(other->name()) + "'); one file cannot be both");
     }
   }
 }

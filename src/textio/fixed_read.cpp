@@ -92,7 +92,8 @@ FixedReader& FixedReader::operator>>(std::int32_t& value) {
       continue;
     }
     if (c < '0' || c > '9') {
-      RunEnd end(exit_conversion, unit_.describe("invalid character '" + printable(std::string_view(&c, 1)) + "' in an integer field"));
+      RunEnd end(exit_conversion,
+                 unit_.describe("invalid character '" + printable(std::string_view(&c, 1)) + "' in an integer field"));
       end.add_location("at line " + std::to_string(unit_.line_number()) + ", column " +
                        std::to_string(field_column + i));
       throw end;

@@ -29,9 +29,7 @@ struct Descriptor {
   int decimals = 0;
   std::string_view literal;  // for 'text', held by the Format
 
-  [[nodiscard]] bool takes_item() const {
-    return kind == Kind::integer || kind == Kind::real || kind == Kind::text;
-  }
+  [[nodiscard]] bool takes_item() const { return kind == Kind::integer || kind == Kind::real || kind == Kind::text; }
 };
 
 // A format such as (1X,F8.3,1X,I4) or (/,26X,'TITLE',/,2A16), parsed once.

@@ -244,8 +244,7 @@ FreeReader& FreeReader::operator>>(std::int32_t& value) {
 
 FreeReader& FreeReader::operator>>(float& value) {
   read_number(value, scan_plain_real, [this](const Token& token, float& target) {
-    check_scan(token, parse_real(token.text, target, spare_), "a real",
-               "real value out of the single-precision range");
+    check_scan(token, parse_real(token.text, target, spare_), "a real", "real value out of the single-precision range");
   });
   return *this;
 }

@@ -47,9 +47,7 @@ int digit_count(std::uint32_t value) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_sign(char c) { return c == '+' || c == '-'; }
-bool is_exponent_mark(char c) {
-  return c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q';
-}
+bool is_exponent_mark(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q'; }
 
 void fill_asterisks(char* field, int width) { std::memset(field, '*', static_cast<std::size_t>(width)); }
 
@@ -59,7 +57,7 @@ struct RealParts {
   std::size_t mantissa_end = 0;
   std::size_t exponent_begin = 0;  // the exponent's sign or first digit
   bool has_exponent = false;
-  bool plain_e = false;            // exponent marked by E or e
+  bool plain_e = false;  // exponent marked by E or e
 };
 
 NumberScan scan_real(std::string_view text, RealParts& parts) {
@@ -119,8 +117,10 @@ long decimal_magnitude(std::string_view text, const RealParts& parts) {
       if (after_point) ++leading_fraction_zeros;
     } else {
       seen_nonzero = true;
-      if (!after_point) ++position;
-      else break;
+      if (!after_point)
+        ++position;
+      else
+        break;
     }
   }
   if (!seen_nonzero) return 0;
@@ -160,7 +160,6 @@ NumberScan parse_integer(std::string_view text, std::int32_t& value) {
   value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
   return {};
 }
-
 
 const char* scan_plain_real(const char* at, const char* end, float& value) {
   bool negative = at < end && *at == '-';

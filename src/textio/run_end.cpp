@@ -4,8 +4,7 @@
 
 namespace palbrex::textio {
 
-RunEnd::RunEnd(int status, std::string diagnostic)
-    : status_(status), diagnostic_(std::move(diagnostic)) {}
+RunEnd::RunEnd(int status, std::string diagnostic) : status_(status), diagnostic_(std::move(diagnostic)) {}
 
 std::string printable(std::string_view text) {
   static constexpr char hex[] = "0123456789ABCDEF";

@@ -55,9 +55,7 @@ std::string Unit::describe(std::string_view condition) const {
   return text;
 }
 
-void Unit::fail(int status, std::string_view condition) const {
-  throw RunEnd(status, describe(condition));
-}
+void Unit::fail(int status, std::string_view condition) const { throw RunEnd(status, describe(condition)); }
 
 void Unit::fail_end_of_file(std::string_view what) const {
   std::string condition = "end of file met by a read";
@@ -94,8 +92,8 @@ bool Unit::fill_input() {
   } else if (in_end_ == in_capacity_) {
     // A line longer than the buffer makes the buffer grow to hold it.
     if (in_capacity_ >= longest_line) {
-      fail(exit_system, "a line longer than " + std::to_string(longest_line) + " bytes after line " +
-                            std::to_string(line_number_));
+      fail(exit_system,
+           "a line longer than " + std::to_string(longest_line) + " bytes after line " + std::to_string(line_number_));
     }
     auto larger = std::make_unique_for_overwrite<char[]>(in_capacity_ * 2);
     std::memcpy(larger.get(), in_buf_.get(), in_end_);
@@ -120,7 +118,8 @@ bool Unit::read_line(std::string_view& line) {
   std::size_t searched = in_pos_;
   for (;;) {
     const char* begin = in_buf_.get() + in_pos_;
-    const void* newline = in_end_ > searched ? std::memchr(in_buf_.get() + searched, '\n', in_end_ - searched) : nullptr;
+    const void* newline =
+        in_end_ > searched ? std::memchr(in_buf_.get() + searched, '\n', in_end_ - searched) : nullptr;
     std::size_t length = 0;
     if (newline != nullptr) {
       length = static_cast<std::size_t>(static_cast<const char*>(newline) - begin);

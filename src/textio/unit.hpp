@@ -40,7 +40,7 @@ class Unit {
  public:
   struct Options {
     int number = 0;
-    std::string name;                  // empty for the console streams
+    std::string name;  // empty for the console streams
     int fd = -1;
     bool owns_fd = true;               // close the descriptor at close()
     bool show_each_statement = false;  // console output: written out after every statement
@@ -134,8 +134,8 @@ class Unit {
   std::size_t out_capacity_ = 0;
   std::size_t out_used_ = 0;
   long flushes_ = 0;
-  bool written_ = false;        // written since opened or last rewound
-  off_t written_end_ = 0;       // just after the last line written
+  bool written_ = false;   // written since opened or last rewound
+  off_t written_end_ = 0;  // just after the last line written
 
   // Input: bytes [in_pos_, in_end_) of in_buf_ are read but not yet used.
   std::unique_ptr<char[]> in_buf_;
@@ -144,8 +144,8 @@ class Unit {
   std::size_t in_end_ = 0;
   bool in_eof_ = false;
   long line_number_ = 0;
-  off_t read_end_ = 0;                // just after the last line read
-  bool read_since_written_ = false;   // writing must start after that line
+  off_t read_end_ = 0;               // just after the last line read
+  bool read_since_written_ = false;  // writing must start after that line
 };
 
 }  // namespace palbrex::textio

@@ -5,9 +5,8 @@
 #include "control/run.hpp"
 
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -46,8 +45,7 @@ int run_into(const fs::path& log, const fs::path& answers) {
   return status;
 }
 
-const std::string dialogue =
-    " \r\n Enter INPUT SURF.DAT Filename --- \r\n";
+const std::string dialogue = " \r\n Enter INPUT SURF.DAT Filename --- \r\n";
 
 TEST(Console, ADiagnosticAfterTheConsoleLinesStaysInTheirFile) {
   Dir dir;
@@ -65,8 +63,8 @@ TEST(Console, OutputAppendedToAFileKeepsWhatWasThere) {
   write_file(dir.path / "in.dat",
              "SURF.DAT        2.0             one hour\n0\nNONE\n1 1 1 1 1 1 1 1\n725\n"
              "1995   1   1\n    2.500  270.000 9999    5  283.150   75 1013.200    1\n");
-  write_file(dir.path / "answers", (dir.path / "in.dat").string() + "\n" + (dir.path / "out.dat").string() +
-                                       "\n725\n3\n2\n");
+  write_file(dir.path / "answers",
+             (dir.path / "in.dat").string() + "\n" + (dir.path / "out.dat").string() + "\n725\n3\n2\n");
   const std::string earlier = "an earlier line of the log\n";
   write_file(dir.path / "log", earlier);
   EXPECT_EQ(run_into(dir.path / "log", dir.path / "answers"), 0);

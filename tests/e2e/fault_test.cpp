@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sched.h>
 #include <sys/inotify.h>
@@ -19,8 +20,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
@@ -57,10 +56,10 @@ constexpr std::string_view scratch_prefix = "palbrex-scratch-";
 struct Given {
   enum class Kind { file, directory, symlink, hard_link };
   Kind kind = Kind::file;
-  std::string path;                    // relative to the working directory
-  std::string text;                    // file: its bytes; links: the target
+  std::string path;  // relative to the working directory
+  std::string text;  // file: its bytes; links: the target
   mode_t mode = 0644;
-  std::function<std::string()> make;   // file: bytes made when the run is set up
+  std::function<std::string()> make;  // file: bytes made when the run is set up
 };
 
 Given file(std::string path, std::string text, mode_t mode = 0644) {
@@ -69,7 +68,9 @@ Given file(std::string path, std::string text, mode_t mode = 0644) {
 Given made_file(std::string path, std::function<std::string()> make) {
   return {Given::Kind::file, std::move(path), {}, 0644, std::move(make)};
 }
-Given directory(std::string path, mode_t mode = 0755) { return {Given::Kind::directory, std::move(path), {}, mode, {}}; }
+Given directory(std::string path, mode_t mode = 0755) {
+  return {Given::Kind::directory, std::move(path), {}, mode, {}};
+}
 Given symlink_to(std::string path, std::string target) {
   return {Given::Kind::symlink, std::move(path), std::move(target), 0, {}};
 }
@@ -86,12 +87,12 @@ struct EnvSetting {
 };
 
 struct Expected {
-  std::set<int> statuses;               // allowed exit statuses
-  int signal = 0;                       // instead: the run is ended by this signal
-  std::vector<std::string> first_line;  // texts of the first line of standard error
-  std::vector<std::string> later;       // texts of the lines after it
+  std::set<int> statuses;                    // allowed exit statuses
+  int signal = 0;                            // instead: the run is ended by this signal
+  std::vector<std::string> first_line;       // texts of the first line of standard error
+  std::vector<std::string> later;            // texts of the lines after it
   std::map<std::string, std::string> files;  // exact bytes afterwards
-  std::set<std::string> unchecked;      // may be left, bytes not checked
+  std::set<std::string> unchecked;           // may be left, bytes not checked
   // Where a scratch file must have been created: "{scratch}" (the row's TMP),
   // "{work}" or "{work}/<dir>", or "/tmp".
   std::optional<std::string> scratch_in;
@@ -170,8 +171,8 @@ constexpr std::string_view comment = "Made by hand for the fault runs";
 
 std::string surf_input(std::size_t missing, std::string_view comment_line = comment,
                        std::string_view blanks_in_gap = " ") {
-  std::string text = lf({std::string(dataset_line), "1", std::string(comment_line), "NONE",
-                         "1995 1 1 1995 1 3 0 1", "14742", "1995 1 1", "2.5 270.0 9999 5 283.5 75 1013.2 1"});
+  std::string text = lf({std::string(dataset_line), "1", std::string(comment_line), "NONE", "1995 1 1 1995 1 3 0 1",
+                         "14742", "1995 1 1", "2.5 270.0 9999 5 283.5 75 1013.2 1"});
   std::string gap_step = "1995 1 2\n3 180 0 8" + std::string(blanks_in_gap) + "9999 100 1012.75 2\n";
   text.reserve(text.size() + missing * gap_step.size() + 64);
   for (std::size_t i = 0; i < missing; ++i) text += gap_step;
@@ -287,8 +288,7 @@ FaultCase cut_case(std::string name, std::string input, int output_lines) {
   bool complete_header = output_lines >= 12;
   c.expect.statuses = {complete_header ? 0 : 12};
   if (!complete_header) c.expect.first_line = {"end of file", "(unit 9, file 'in.dat')"};
-  c.expect.files["out.dat"] =
-      crlf(std::vector<std::string>(cut_output.begin(), cut_output.begin() + output_lines));
+  c.expect.files["out.dat"] = crlf(std::vector<std::string>(cut_output.begin(), cut_output.begin() + output_lines));
   c.expect.files["out.dat.lst"] = crlf(summary("725"));
   return c;
 }
@@ -312,15 +312,15 @@ void add_header_cuts(std::vector<FaultCase>& table) {
 // --------------------------------------------------------------------------
 
 void add_random_inputs(std::vector<FaultCase>& table) {
-  const std::string header = lf({std::string(dataset_line), "1", std::string(comment), "NONE",
-                                 "1995 1 1 1995 1 3 0 1", "14742"});
+  const std::string header =
+      lf({std::string(dataset_line), "1", std::string(comment), "NONE", "1995 1 1 1995 1 3 0 1", "14742"});
   // Time steps of plausible values, the chosen temperature often missing,
   // now and then a value that no item, or not this item, takes.
-  const std::vector<std::string> reals = {"2.5", "-1.25", "283.5", "9999", "9999.", "9999.0", "1e3",
-                                          "1.0+2", "0",   "7",     "3.4e38", "-3.4e38", ".5"};
+  const std::vector<std::string> reals = {"2.5",   "-1.25", "283.5", "9999",   "9999.",   "9999.0", "1e3",
+                                          "1.0+2", "0",     "7",     "3.4e38", "-3.4e38", ".5"};
   const std::vector<std::string> integers = {"0", "5", "75", "9999", "-12", "007", "+3"};
-  const std::vector<std::string> odd = {"1.2.3", "27x", "'a b'", "99999999999", "1e39", "0*5", "-", ",,",
-                                        "/",     "2*5", "3*",    "1.5",         "9e9",  ","};
+  const std::vector<std::string> odd = {"1.2.3", "27x", "'a b'", "99999999999", "1e39", "0*5", "-",
+                                        ",,",    "/",   "2*5",   "3*",          "1.5",  "9e9", ","};
   auto time_steps = [&](std::mt19937& random, std::size_t size) {
     std::string text;
     while (text.size() < size) {
@@ -379,27 +379,34 @@ std::vector<FaultCase> fault_cases() {
 
   // Full devices.
   {
-    FaultCase c{.name = "output_on_full_device", .given = {input, symlink_to("out.dat", "/dev/full")},
-                .answers = answers()};
+    FaultCase c{
+        .name = "output_on_full_device", .given = {input, symlink_to("out.dat", "/dev/full")}, .answers = answers()};
     c.expect = refused(12, {"No space left on device", "errno 28", "(unit 10, file 'out.dat')"});
     c.expect.files["out.dat.lst"] = works().files["out.dat.lst"];  // the list file still holds the whole run
     t.push_back(c);
   }
-  t.push_back({.name = "list_on_full_device", .given = {input, symlink_to("out.dat.lst", "/dev/full")},
+  t.push_back({.name = "list_on_full_device",
+               .given = {input, symlink_to("out.dat.lst", "/dev/full")},
                .answers = answers(),
                .expect = refused(12, {"No space left on device", "errno 28", "(unit 7, file 'out.dat.lst')"},
                                  {{"out.dat", works().files["out.dat"]}})});
   // The console reader goes away before the notice of a header error: the
   // failed console write is reported, and the list file keeps its report.
-  t.push_back({.name = "console_closed_before_notice", .given = {input}, .answers = "in.dat\nout.dat\n14742\n5\n",
-               .close_console_after = " Select ONE    ---    \r\n", .answers_after_close = "6\n",
+  t.push_back({.name = "console_closed_before_notice",
+               .given = {input},
+               .answers = "in.dat\nout.dat\n14742\n5\n",
+               .close_console_after = " Select ONE    ---    \r\n",
+               .answers_after_close = "6\n",
                .expect = refused(12, {"Broken pipe", "errno 32", "(unit 6)"},
                                  {{"out.dat", ""},
                                   {"out.dat.lst", crlf(summary("14742", "out.dat", "        ") +
                                                        std::vector<std::string>{" ", " PROCHD:  Invalid Met Data Type",
                                                                                 " Expected 1,2,3,4 or 5",
                                                                                 " Requested type =  6"})}})});
-  t.push_back({.name = "stdout_on_full_device", .given = {input}, .answers = answers(), .stdout_full = true,
+  t.push_back({.name = "stdout_on_full_device",
+               .given = {input},
+               .answers = answers(),
+               .stdout_full = true,
                .expect = refused(12, {"No space left on device", "errno 28", "(unit 6)"})});
 
   // Files that exist but cannot be written, or names that cannot be created.
@@ -413,34 +420,47 @@ std::vector<FaultCase> fault_cases() {
                .answers = answers(),
                .as_nobody = true,
                .expect = refused(12, {"Permission denied", "errno 13", "(unit 10, file 'out.dat')"})});
-  t.push_back({.name = "read_only_list",
-               .given = {input, file("out.dat.lst", "old list\n", 0444)},
-               .answers = answers(),
-               .as_nobody = true,
-               .expect = refused(12, {"Permission denied", "errno 13", "(unit 7, file 'out.dat.lst')"},
-                                 {{"out.dat", ""}})});
+  t.push_back(
+      {.name = "read_only_list",
+       .given = {input, file("out.dat.lst", "old list\n", 0444)},
+       .answers = answers(),
+       .as_nobody = true,
+       .expect = refused(12, {"Permission denied", "errno 13", "(unit 7, file 'out.dat.lst')"}, {{"out.dat", ""}})});
 
-  t.push_back({.name = "unreadable_input", .given = {file("in.dat", surf_input(1), 0000)}, .answers = answers(),
+  t.push_back({.name = "unreadable_input",
+               .given = {file("in.dat", surf_input(1), 0000)},
+               .answers = answers(),
                .as_nobody = true,
                .expect = refused(12, {"Permission denied", "errno 13", "(unit 9, file 'in.dat')"})});
 
   // A read-only input is read.
-  t.push_back({.name = "read_only_input", .given = {file("in.dat", surf_input(1), 0444)}, .answers = answers(),
+  t.push_back({.name = "read_only_input",
+               .given = {file("in.dat", surf_input(1), 0444)},
+               .answers = answers(),
                .expect = works()});
-  t.push_back({.name = "read_only_input_as_nobody", .given = {file("in.dat", surf_input(1), 0444)},
-               .answers = answers(), .as_nobody = true, .expect = works()});
+  t.push_back({.name = "read_only_input_as_nobody",
+               .given = {file("in.dat", surf_input(1), 0444)},
+               .answers = answers(),
+               .as_nobody = true,
+               .expect = works()});
 
   // One file under two units, through links.
-  t.push_back({.name = "output_symlink_to_input", .given = {input, symlink_to("link.dat", "in.dat")},
-               .answers = answers("link.dat"), .expect = refused(8, {"(unit 10, file 'link.dat')"})});
-  t.push_back({.name = "output_hard_link_to_input", .given = {input, hard_link_to("hard.dat", "in.dat")},
-               .answers = answers("hard.dat"), .expect = refused(8, {"(unit 10, file 'hard.dat')"})});
-  t.push_back({.name = "list_symlink_to_input", .given = {input, symlink_to("o.dat.lst", "in.dat")},
+  t.push_back({.name = "output_symlink_to_input",
+               .given = {input, symlink_to("link.dat", "in.dat")},
+               .answers = answers("link.dat"),
+               .expect = refused(8, {"(unit 10, file 'link.dat')"})});
+  t.push_back({.name = "output_hard_link_to_input",
+               .given = {input, hard_link_to("hard.dat", "in.dat")},
+               .answers = answers("hard.dat"),
+               .expect = refused(8, {"(unit 10, file 'hard.dat')"})});
+  t.push_back({.name = "list_symlink_to_input",
+               .given = {input, symlink_to("o.dat.lst", "in.dat")},
                .answers = answers("o.dat"),
                .expect = refused(8, {"(unit 7, file 'o.dat.lst')"}, {{"o.dat", ""}})});
 
   // A NUL byte in the output answer; the diagnostic must still be readable.
-  t.push_back({.name = "nul_in_output_answer", .given = {input},
+  t.push_back({.name = "nul_in_output_answer",
+               .given = {input},
                .answers = "in.dat\nout\0.dat\n14742\n5\n2\n"s,
                .expect = refused(8, {"invalid file name specification", "(unit 10"})});
 
@@ -450,15 +470,14 @@ std::vector<FaultCase> fault_cases() {
     std::string text = surf_input(1);
     text.replace(text.find("9999 100"), 4, "27\x1b[2J");
     FaultCase c{.name = "escape_sequence_in_a_value", .given = {file("in.dat", text)}, .answers = answers()};
-    c.expect = refused(4, {"(unit 9, file 'in.dat')"}, {{"out.dat", crlf(header_out() + hour1)},
-                                                        {"out.dat.lst", crlf(summary("14742"))}});
+    c.expect = refused(4, {"(unit 9, file 'in.dat')"},
+                       {{"out.dat", crlf(header_out() + hour1)}, {"out.dat.lst", crlf(summary("14742"))}});
     c.expect.later = {"at line 10, column 13"};
     t.push_back(c);
   }
 
   // Where the scratch file goes when TMP names no directory.
-  auto scratch_row = [&](std::string name, std::vector<Given> extra, std::vector<EnvSetting> env,
-                         std::string place) {
+  auto scratch_row = [&](std::string name, std::vector<Given> extra, std::vector<EnvSetting> env, std::string place) {
     FaultCase c{.name = std::move(name), .given = {input}, .answers = answers(), .env = std::move(env)};
     c.given.insert(c.given.end(), extra.begin(), extra.end());
     c.expect = works();
@@ -481,8 +500,11 @@ std::vector<FaultCase> fault_cases() {
     t.push_back(c);
   }
   // TMP names a directory the run may not write in: the scratch open fails.
-  t.push_back({.name = "tmp_unwritable", .given = {input, directory("locked")}, .answers = answers(),
-               .env = {{"TMP", "{work}/locked"}}, .as_nobody = true,
+  t.push_back({.name = "tmp_unwritable",
+               .given = {input, directory("locked")},
+               .answers = answers(),
+               .env = {{"TMP", "{work}/locked"}},
+               .as_nobody = true,
                .expect = ends_in_gap({"Permission denied", "errno 13", "(unit 101"})});
   // The scratch file's file system fills up: 1001 held time steps of 72
   // bytes do not fit in 16 KiB.
@@ -495,8 +517,10 @@ std::vector<FaultCase> fault_cases() {
   // Interrupted in the middle of a gap of 300000 time steps.
   for (auto [name, sig] : {std::pair{"interrupted_by_sigint", SIGINT}, std::pair{"interrupted_by_sigterm", SIGTERM},
                            std::pair{"interrupted_by_sigkill", SIGKILL}}) {
-    FaultCase c{.name = name, .given = {made_file("in.dat", [] { return surf_input(300000); })},
-                .answers = answers(), .interrupt_with = sig};
+    FaultCase c{.name = name,
+                .given = {made_file("in.dat", [] { return surf_input(300000); })},
+                .answers = answers(),
+                .interrupt_with = sig};
     c.expect.signal = sig;
     c.expect.unchecked = {"out.dat", "out.dat.lst"};
     c.expect.scratch_in = "{scratch}";
@@ -519,7 +543,8 @@ std::vector<FaultCase> fault_cases() {
   }
   t.push_back({.name = "blanks_of_10_mb_in_a_time_step",
                .given = {made_file("in.dat", [] { return surf_input(1, comment, std::string(10000000, ' ')); })},
-               .answers = answers(), .expect = works()});
+               .answers = answers(),
+               .expect = works()});
   {
     // No line end at all: one line, the dataset line; the comment count is
     // then missing.
@@ -559,7 +584,8 @@ std::string substituted(std::string text, const fs::path& work) {
 // Every name under dir, relative, links not followed.
 std::set<std::string> tree(const fs::path& dir) {
   std::set<std::string> names;
-  for (const auto& entry : fs::recursive_directory_iterator(dir)) names.insert(entry.path().lexically_relative(dir).string());
+  for (const auto& entry : fs::recursive_directory_iterator(dir))
+    names.insert(entry.path().lexically_relative(dir).string());
   return names;
 }
 
@@ -645,7 +671,7 @@ ChildEnd decode(int wait_status) {
     _exit(127);
   };
   int in = console[0] >= 0 ? console[0] : ::open((logs / "stdin").c_str(), O_RDONLY);
-  int out = console[1] >= 0  ? console[1]
+  int out = console[1] >= 0 ? console[1]
             : c.stdout_full ? ::open("/dev/full", O_WRONLY)
                             : ::open((logs / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   int err = ::open((logs / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -787,7 +813,8 @@ TEST_P(FaultRun, Run) {
   }
   std::string setup_failure;
   char chunk[256];
-  for (ssize_t n; (n = ::read(report[0], chunk, sizeof chunk)) > 0;) setup_failure.append(chunk, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(report[0], chunk, sizeof chunk)) > 0;)
+    setup_failure.append(chunk, static_cast<std::size_t>(n));
   ::close(report[0]);
 
   std::string console_shown;
@@ -900,7 +927,8 @@ TEST_P(FaultRun, Run) {
       auto byte = static_cast<unsigned char>(ch);
       if ((byte < 0x20 && ch != '\n') || byte == 0x7f) {
         ADD_FAILURE() << "the diagnostic holds the control byte " << static_cast<int>(byte)
-                      << ", which does not show on a terminal:\n" << err;
+                      << ", which does not show on a terminal:\n"
+                      << err;
         break;
       }
     }
@@ -959,7 +987,6 @@ TEST_P(FaultRun, Run) {
       EXPECT_EQ(created.count(dir), 0U) << "a scratch file was created in " << dir;
     }
   }
-
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FaultRun, testing::ValuesIn(fault_cases()),

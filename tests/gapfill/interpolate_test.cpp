@@ -88,7 +88,7 @@ TEST(FillFaults, OverflowAtAStoredValueEndsTheRun) {
   constexpr float big = 3.0e38F;
   constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
   constexpr std::int32_t least = std::numeric_limits<std::int32_t>::min();
-  EXPECT_EQ(status_of([&] { real_ramp(big, -big, gap_weight(2)); }), 16);       // the difference
+  EXPECT_EQ(status_of([&] { real_ramp(big, -big, gap_weight(2)); }), 16);  // the difference
   EXPECT_EQ(status_of([&] { return real_ramp(big, big, gap_weight(2)).value(3); }), 0);
   EXPECT_EQ(status_of([&] { direction_ramp(big, -big, gap_weight(2)); }), 16);
   EXPECT_EQ(status_of([&] { integer_ramp(least, most, gap_weight(2)); }), 16);  // the integer difference

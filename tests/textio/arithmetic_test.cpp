@@ -32,8 +32,13 @@ TEST(StoreReal, RoundsToNearestSinglePrecision) {
 
 TEST(StoreReal, EndsTheRunOnValuesNotFiniteAsSinglePrecision) {
   const std::vector<double> rows = {
-      1e39, -1e39, 3.4028236e38, std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(),
-      -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+      1e39,
+      -1e39,
+      3.4028236e38,
+      std::numeric_limits<double>::max(),
+      std::numeric_limits<double>::infinity(),
+      -std::numeric_limits<double>::infinity(),
+      std::numeric_limits<double>::quiet_NaN(),
   };
   for (double value : rows) {
     try {

@@ -68,21 +68,12 @@ std::vector<std::string> all_lines(Unit& unit) {
 
 TEST(FileNames, UsableNames) {
   const std::vector<std::pair<std::string, bool>> rows = {
-      {"/tmp/x", true},
-      {"a/b", true},
-      {"surf.dat", true},
-      {"a b", true},
-      {" lead/x", true},
-      {"a\\b", true},
-      {"a /b", false},  // a slash after a blank
-      {"a \\b", false},
-      {" /x", false},
-      {"a//b", false},  // a slash followed by a slash
-      {"a\\/b", false},
-      {"dir/", false},  // a slash at the end
-      {"x\\", false},
-      {"/", false},
-      {std::string("a\0b", 3), false},
+      {"/tmp/x", true}, {"a/b", true},     {"surf.dat", true},
+      {"a b", true},    {" lead/x", true}, {"a\\b", true},
+      {"a /b", false},                                       // a slash after a blank
+      {"a \\b", false}, {" /x", false},    {"a//b", false},  // a slash followed by a slash
+      {"a\\/b", false}, {"dir/", false},                     // a slash at the end
+      {"x\\", false},   {"/", false},      {std::string("a\0b", 3), false},
   };
   for (const auto& [name, usable] : rows) {
     EXPECT_EQ(usable_name(name), usable) << '"' << shown(name) << '"';
@@ -91,8 +82,8 @@ TEST(FileNames, UsableNames) {
 
 TEST(FileNames, OpenedNameDropsTrailingBlanksOnly) {
   const std::vector<std::pair<std::string, std::string>> rows = {
-      {"out.dat", "out.dat"},   {"out.dat   ", "out.dat"}, {"  out.dat  ", "  out.dat"},
-      {"a b  ", "a b"},         {"   ", ""},               {"x\t ", "x\t"},
+      {"out.dat", "out.dat"}, {"out.dat   ", "out.dat"}, {"  out.dat  ", "  out.dat"}, {"a b  ", "a b"}, {"   ", ""},
+      {"x\t ", "x\t"},
   };
   for (const auto& [given, name] : rows) {
     EXPECT_EQ(opened_name(given), name) << '"' << given << '"';
@@ -194,8 +185,7 @@ TEST(OpenNamed, ANameThatCannotBeOpenedEndsTheRun) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     TestConsole console;
-    std::optional<RunEnd> end =
-        run_end_of([&] { open_file(unit_no::output, row.name, OpenStatus::unknown, console); });
+    std::optional<RunEnd> end = run_end_of([&] { open_file(unit_no::output, row.name, OpenStatus::unknown, console); });
     ASSERT_TRUE(end.has_value());
     EXPECT_EQ(end->status(), row.status);
     EXPECT_NE(end->diagnostic().find("unit 10"), std::string::npos) << end->diagnostic();
@@ -217,8 +207,7 @@ TEST(OpenNamed, ABlankNameIsAskedForUntilAUsableOneIsTyped) {
 
 TEST(OpenNamed, TheEndOfConsoleInputStopsTheQuestion) {
   TestConsole console("\n\n");
-  std::optional<RunEnd> end =
-      run_end_of([&] { open_file(unit_no::output, "", OpenStatus::unknown, console); });
+  std::optional<RunEnd> end = run_end_of([&] { open_file(unit_no::output, "", OpenStatus::unknown, console); });
   ASSERT_TRUE(end.has_value());
   EXPECT_NE(end->status(), 0);
 }
@@ -230,8 +219,8 @@ TEST(OpenNamed, OneFileIsNotOpenedAsTwoUnits) {
   write_bytes(path, "keep\r\n");
   std::unique_ptr<Unit> input = open_file(unit_no::input, path, OpenStatus::old_file, console);
   const Unit* open_units[] = {input.get()};
-  std::optional<RunEnd> end = run_end_of(
-      [&] { open_named(unit_no::output, path, OpenStatus::unknown, console.console(), open_units); });
+  std::optional<RunEnd> end =
+      run_end_of([&] { open_named(unit_no::output, path, OpenStatus::unknown, console.console(), open_units); });
   EXPECT_TRUE(end.has_value());
   input->close();
   EXPECT_EQ(read_bytes(path), "keep\r\n");
@@ -302,7 +291,8 @@ TEST(Rewind, LeavesAFileNotWrittenAsItIs) {
 // lines and CR LF pairs are split at every kind of buffer boundary.
 TEST(UnitLines, ManyLinesGoOutAndComeBackWhole) {
   std::vector<std::string> lines;
-  for (int i = 0; i < 60000; ++i) lines.push_back(std::string(static_cast<std::size_t>(i % 97), static_cast<char>('a' + i % 26)) + std::to_string(i));
+  for (int i = 0; i < 60000; ++i)
+    lines.push_back(std::string(static_cast<std::size_t>(i % 97), static_cast<char>('a' + i % 26)) + std::to_string(i));
   TempDir dir;
   std::string path;
   std::unique_ptr<Unit> unit = unit_holding(dir, "", unit_no::output, &path);

@@ -68,8 +68,8 @@ TEST(Format, SpellsOutRepeatsAndFoldsSkips) {
       {"(A8,A12)", "A8 A12", 0, true},
       {"(F8.0)", "F8.0", 0, true},
       {"(1X,F8.3,1X,I4)", "1>F8.3 1>I4", 0, true},
-      {"(1X,F8.3,1X,F8.3,1X,I4,1X,I4,1X,F8.3,1X,I4,1X,F8.3,1X,I4)",
-       "1>F8.3 1>F8.3 1>I4 1>I4 1>F8.3 1>I4 1>F8.3 1>I4", 0, true},
+      {"(1X,F8.3,1X,F8.3,1X,I4,1X,I4,1X,F8.3,1X,I4,1X,F8.3,1X,I4)", "1>F8.3 1>F8.3 1>I4 1>I4 1>F8.3 1>I4 1>F8.3 1>I4",
+       0, true},
       {"(3I4,I5,3X,3I4,I5)", "I4 I4 I4 I5 3>I4 I4 I4 I5", 0, true},
       {"(2X,3X,I1)", "5>I1", 0, true},
       {"(A2,3X,/,A2)", "A2 3>/ A2", 0, true},
@@ -100,9 +100,8 @@ TEST(Format, SpellsOutRepeatsAndFoldsSkips) {
 
 TEST(Format, RejectsMalformedText) {
   const std::vector<const char*> rows = {
-      "",           "I4",      "(I4",     "I4)",         "(I4))",  "((I4)",     "(I)",    "(F8)",
-      "(F8.)",      "(F.3)",   "(Z4)",    "(,I4)",       "(A16,,A4)", "(2)",    "('abc)",
-      "(I4)x",      "(I4.2)",  "(2(I4)",
+      "",      "I4",   "(I4",   "I4)",       "(I4))", "((I4)",  "(I)",   "(F8)",   "(F8.)",
+      "(F.3)", "(Z4)", "(,I4)", "(A16,,A4)", "(2)",   "('abc)", "(I4)x", "(I4.2)", "(2(I4)",
   };
   for (const char* text : rows) {
     EXPECT_THROW(Format{text}, std::invalid_argument) << '"' << text << '"';

@@ -21,10 +21,14 @@ constexpr float denormal_min = std::numeric_limits<float>::denorm_min();
 
 const char* fault_name(NumberFault fault) {
   switch (fault) {
-    case NumberFault::none: return "none";
-    case NumberFault::bad_character: return "bad_character";
-    case NumberFault::no_digits: return "no_digits";
-    case NumberFault::out_of_range: return "out_of_range";
+    case NumberFault::none:
+      return "none";
+    case NumberFault::bad_character:
+      return "bad_character";
+    case NumberFault::no_digits:
+      return "no_digits";
+    case NumberFault::out_of_range:
+      return "out_of_range";
   }
   return "?";
 }
@@ -317,11 +321,11 @@ const std::vector<FixedField>& fixed_rows() {
       // are zeros.
       {20, 8, 123456789.0f, "  123456792.00000000"},  // the float is 123456792
       {12, 1, 1234567890.0f, "1234567940.0"},         // 1234567936 to 9 digits
-      {15, 10, 1.1f, "   1.1000000200"},               // 1.10000002384...
+      {15, 10, 1.1f, "   1.1000000200"},              // 1.10000002384...
       {16, 10, -1.1f, "   -1.1000000200"},
-      {12, 10, 0.1f, "0.1000000010"},                  // 0.100000001490...
-      {13, 11, 1.0f / 3.0f, "0.33333334300"},          // 0.333333343267...
-      {12, 3, 1048575.125f, " 1048575.120"},           // 9th digit, exact half: even
+      {12, 10, 0.1f, "0.1000000010"},          // 0.100000001490...
+      {13, 11, 1.0f / 3.0f, "0.33333334300"},  // 0.333333343267...
+      {12, 3, 1048575.125f, " 1048575.120"},   // 9th digit, exact half: even
       {12, 3, 1048575.375f, " 1048575.380"},
   };
   return rows;
@@ -330,17 +334,15 @@ const std::vector<FixedField>& fixed_rows() {
 TEST(FormatFixed, RoundsTheExactValueIntoItsField) {
   for (const FixedField& row : fixed_rows()) {
     SCOPED_TRACE(field_case(row.width, row.decimals, row.value));
-    EXPECT_EQ(field_of(row.width, [&](char* at) { format_fixed(at, row.width, row.decimals, row.value); }),
-              row.field);
+    EXPECT_EQ(field_of(row.width, [&](char* at) { format_fixed(at, row.width, row.decimals, row.value); }), row.field);
   }
 }
 
 TEST(FormatFixed, GeneralConversionGivesTheSameFields) {
   for (const FixedField& row : fixed_rows()) {
     SCOPED_TRACE(field_case(row.width, row.decimals, row.value));
-    EXPECT_EQ(
-        field_of(row.width, [&](char* at) { format_fixed_general(at, row.width, row.decimals, row.value); }),
-        row.field);
+    EXPECT_EQ(field_of(row.width, [&](char* at) { format_fixed_general(at, row.width, row.decimals, row.value); }),
+              row.field);
   }
 }
 

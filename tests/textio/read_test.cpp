@@ -49,7 +49,7 @@ struct Items {
     std::size_t i = 0, r = 0, t = 0;
     for (char kind : kinds) {
       if (kind == 'i') reader >> integers[i++];
-      if constexpr (requires(Reader& x, float& f) { x >> f; }) {
+      if constexpr (requires(Reader & x, float& f) { x >> f; }) {
         if (kind == 'r') reader >> reals[r++];
       }
       if (kind == 't') {
@@ -123,7 +123,7 @@ TEST(FreeRead, TakesValuesByTheSeparatorRules) {
       {"1 , 2 , 3\n", {"i i i"}, {"1|2|3"}},
       {"4 ,  , 6\n", {"i i i"}, {"4|-77|6"}},
       {"1,\n,3\n", {"i i i"}, {"1|-77|3"}},  // the line end between two commas
-      {"1,2,\n3\n", {"i i i"}, {"1|2|3"}},    // a comma then a line end is one separator
+      {"1,2,\n3\n", {"i i i"}, {"1|2|3"}},   // a comma then a line end is one separator
       {"\t12\t-3 ,\t4\n", {"i i i"}, {"12|-3|4"}},
       {"+5 -0012 0\n", {"i i i"}, {"5|-12|0"}},
       {"1.5,,2.5\n", {"r r r"}, {"1.5|-7.5|2.5"}},
@@ -176,12 +176,9 @@ TEST(FreeRead, TakesValuesByTheSeparatorRules) {
 // it stands: the first value of a statement, after a blank or a comma.
 TEST(FreeRead, NullRepeatCountAtTheStartOrAfterABlank) {
   const std::vector<Script> rows = {
-      {"2* 9\n", {"i i i"}, {"-77|-77|9"}},
-      {"2*,9\n", {"i i i"}, {"-77|-77|9"}},
-      {"2*\n9\n", {"i i i"}, {"-77|-77|9"}},
-      {"3*\n", {"i i i"}, {"-77|-77|-77"}},
-      {"1 2* 9\n", {"i i i"}, {"1|-77|-77"}},
-      {"2* 1.5\n", {"r r r"}, {"-7.5|-7.5|1.5"}},
+      {"2* 9\n", {"i i i"}, {"-77|-77|9"}},   {"2*,9\n", {"i i i"}, {"-77|-77|9"}},
+      {"2*\n9\n", {"i i i"}, {"-77|-77|9"}},  {"3*\n", {"i i i"}, {"-77|-77|-77"}},
+      {"1 2* 9\n", {"i i i"}, {"1|-77|-77"}}, {"2* 1.5\n", {"r r r"}, {"-7.5|-7.5|1.5"}},
   };
   for (const Script& row : rows) check_free_script(row);
 }
@@ -192,8 +189,8 @@ TEST(FreeRead, CrLfAndLfLinesReadTheSame) {
   for (const char* end : {"\n", "\r\n"}) {
     SCOPED_TRACE(shown(end));
     std::string e = end;
-    std::string content = "SURF.DAT" + e + "14 junk" + e + e + "1" + e + "2" + e + "2.5" + e + "'ab" + e +
-                          " cd'" + e + "9";  // the last line without terminator
+    std::string content = "SURF.DAT" + e + "14 junk" + e + e + "1" + e + "2" + e + "2.5" + e + "'ab" + e + " cd'" + e +
+                          "9";  // the last line without terminator
     TempDir dir;
     std::unique_ptr<Unit> unit = unit_holding(dir, content, unit_no::input);
     for (std::size_t s = 0; s < statements.size(); ++s) {
@@ -271,8 +268,13 @@ TEST(FixedRead, TakesFixedColumns) {
       {"(A4)", "ab\r\n", {"t4"}, {"[ab  ]"}},
       {"(A4)", "xyz", {"t4"}, {"[xyz ]"}},
       {"(A4)", "a\tb\n", {"t4"}, {"[a\tb ]"}},
-      {"(2A16,A64)", "SURF.DAT\n", {"t16 t16 t64"}, {"[SURF.DAT" + blanks(8) + "]|[" + blanks(16) + "]|[" + blanks(64) + "]"}},
-      {"(2A16,A64)", dataset + "\n", {"t16 t16 t64"},
+      {"(2A16,A64)",
+       "SURF.DAT\n",
+       {"t16 t16 t64"},
+       {"[SURF.DAT" + blanks(8) + "]|[" + blanks(16) + "]|[" + blanks(64) + "]"}},
+      {"(2A16,A64)",
+       dataset + "\n",
+       {"t16 t16 t64"},
        {"[SURF.DAT" + blanks(8) + "]|[2.1" + blanks(13) + "]|[label" + blanks(59) + "]"}},
       {"(A80)", "\n", {"t80"}, {"[" + blanks(80) + "]"}},
       {"(A8)", "ABCDEFGHIJKL\n", {"t8"}, {"[ABCDEFGH]"}},

@@ -2,13 +2,12 @@
 
 // Temporary files and units over them, for the text record tests.
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <dirent.h>
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
@@ -104,8 +103,8 @@ inline std::unique_ptr<Unit> unit_holding(TempDir& dir, const std::string& conte
   }
   ::lseek(fd, 0, SEEK_SET);
   if (path_out != nullptr) *path_out = path;
-  return std::make_unique<Unit>(Unit::Options{
-      .number = number, .name = path, .fd = fd, .owns_fd = true, .show_each_statement = false});
+  return std::make_unique<Unit>(
+      Unit::Options{.number = number, .name = path, .fd = fd, .owns_fd = true, .show_each_statement = false});
 }
 
 // The bytes a unit on a new empty file holds after `write` ran on it and the

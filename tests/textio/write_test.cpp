@@ -32,10 +32,12 @@ TEST(FreeWrite, LaysOutOneLinePerStatement) {
       {"text ending in blanks, then an integer",
        {std::string("Interpolate Station ID:   "), 14742},
        " Interpolate Station ID:    14742"},
-      {"a prompt keeps its trailing blank", {std::string("Enter INPUT SURF.DAT Filename --- ")},
+      {"a prompt keeps its trailing blank",
+       {std::string("Enter INPUT SURF.DAT Filename --- ")},
        " Enter INPUT SURF.DAT Filename --- "},
       {"two integers", {12, -5}, " 12 -5"},
-      {"two texts side by side", {std::string("Dataset name found = "), std::string("SURF.DAT        ")},
+      {"two texts side by side",
+       {std::string("Dataset name found = "), std::string("SURF.DAT        ")},
        " Dataset name found = SURF.DAT        "},
       {"no items", {}, " "},
       {"one integer", {0}, " 0"},
@@ -100,8 +102,7 @@ std::string fixed_bytes(const char* format_text, const std::vector<Item>& items)
 }
 
 TEST(FixedWrite, FollowsTheFormatExactly) {
-  const std::string summary_format =
-      "(/,/,/,26X,'PALBREX OUTPUT SUMMARY',/,19X,'VERSION:  ',A8,' LEVEL:  ',A8,/,/,/)";
+  const std::string summary_format = "(/,/,/,26X,'PALBREX OUTPUT SUMMARY',/,19X,'VERSION:  ',A8,' LEVEL:  ',A8,/,/,/)";
   const std::string station_format = "(1X,F8.3,1X,F8.3,1X,I4,1X,I4,1X,F8.3,1X,I4,1X,F8.3,1X,I4)";
   const std::vector<FixedLines> rows = {
       {"run summary: three empty lines, title, version line, three empty lines",
@@ -109,16 +110,16 @@ TEST(FixedWrite, FollowsTheFormatExactly) {
        {std::string("7.0"), std::string("240101")},
        "\r\n\r\n\r\n" + blanks(26) + "PALBREX OUTPUT SUMMARY\r\n" + blanks(19) +
            "VERSION:       7.0 LEVEL:    240101\r\n" + "\r\n\r\n\r\n"},
-      {"the format starts again for every item", "(I8)", {1, -22, 333},
-       "       1\r\n     -22\r\n     333\r\n"},
+      {"the format starts again for every item", "(I8)", {1, -22, 333}, "       1\r\n     -22\r\n     333\r\n"},
       {"no items: one empty line", "(I8)", {}, "\r\n"},
       {"station line, reused for a second station",
        station_format.c_str(),
-       {2.5f, 180.0f, 9999, 5, 275.4f, 80, 1013.25f, 0,
-        9999.0f, 9999.0f, 3, 10, -5.5f, 100, 990.0f, 7},
+       {2.5f, 180.0f, 9999, 5, 275.4f, 80, 1013.25f, 0, 9999.0f, 9999.0f, 3, 10, -5.5f, 100, 990.0f, 7},
        "    2.500  180.000 9999    5  275.400   80 1013.250    0\r\n"
        " 9999.000 9999.000    3   10   -5.500  100  990.000    7\r\n"},
-      {"sub-hourly time line", "(3I4,I5,3X,3I4,I5)", {2024, 1, 0, 0, 2024, 1, 1, 3600},
+      {"sub-hourly time line",
+       "(3I4,I5,3X,3I4,I5)",
+       {2024, 1, 0, 0, 2024, 1, 1, 3600},
        "2024   1   0    0   2024   1   1 3600\r\n"},
       {"hourly time line", "(3I4)", {1990, 365, 23}, "1990 365  23\r\n"},
       {"blanks and a real", "(1X,F8.3,1X,I4)", {1.0625f, 7}, "    1.062    7\r\n"},
@@ -140,8 +141,7 @@ TEST(FixedWrite, FollowsTheFormatExactly) {
       {"reuse from the beginning", "(I1,'|',I1)", {1, 2, 3}, "1|2\r\n3|\r\n"},
       {"text only", "('TITLE')", {}, "TITLE\r\n"},
       {"a line of its own for each slash", "(/,A1,/)", {std::string("z")}, "\r\nz\r\n\r\n"},
-      {"added comment line", "(A53,I8)", {std::string("Comment"), 14742},
-       blanks(46) + "Comment" + "   14742\r\n"},
+      {"added comment line", "(A53,I8)", {std::string("Comment"), 14742}, blanks(46) + "Comment" + "   14742\r\n"},
   };
   for (const FixedLines& row : rows) {
     SCOPED_TRACE(std::string(row.what) + " " + row.format);
