@@ -687,6 +687,9 @@ ChildEnd decode(int wait_status) {
       unsetenv(setting.name.c_str());
     }
   }
+  // Opened before any mount: the binary may itself live under /tmp.
+  int binary = ::open(PALBREX_BINARY, O_RDONLY | O_CLOEXEC);
+  if (binary < 0) give_up("fail", "opening " PALBREX_BINARY);
   if (c.tmp_locked) {
     // The working directory stays reachable as the current directory.
     if (unshare(CLONE_NEWNS) != 0) give_up("skip", "unshare(CLONE_NEWNS)");
@@ -698,7 +701,9 @@ ChildEnd decode(int wait_status) {
     if (setgid(nobody_group) != 0) give_up("fail", "setgid(65534)");
     if (setuid(nobody_user) != 0) give_up("fail", "setuid(65534)");
   }
-  execl(PALBREX_BINARY, "palbrex", static_cast<char*>(nullptr));
+  char name[] = "palbrex";
+  char* argv[] = {name, nullptr};
+  fexecve(binary, argv, environ);
   give_up("fail", "exec " PALBREX_BINARY);
   _exit(127);
 }
