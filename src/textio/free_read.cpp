@@ -54,9 +54,10 @@ bool FreeReader::skip_to_value() {
   if (ended_ || repeat_left_ > 0) return false;
   for (;;) {
     if (!have_line_ && !next_line()) return false;  // the general rules take the end of the file
+    const char* chars = line_.data();
     const std::size_t size = line_.size();
     std::size_t at = pos_;
-    while (at < size && is_blank(line_[at])) ++at;
+    while (at < size && is_blank(chars[at])) ++at;
     pos_ = at;
     if (at < size) return true;
     have_line_ = false;
@@ -197,7 +198,6 @@ void FreeReader::check_number(const Token& token) {
 
 template <class Value, class Scan, class Parse>
 void FreeReader::read_number(Value& value, Scan scan, Parse parse) {
-  Token token;
   if (skip_to_value()) {
     const char* begin = line_.data() + pos_;
     const char* end = line_.data() + line_.size();
@@ -211,6 +211,7 @@ void FreeReader::read_number(Value& value, Scan scan, Parse parse) {
       return;
     }
   }
+  Token token;
   if (plain_value(token.text, token.column)) {
     token.kind = TokenKind::value;
   } else {

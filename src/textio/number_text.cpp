@@ -12,7 +12,6 @@ namespace palbrex::textio {
 namespace {
 
 constexpr double powers_of_ten[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
-constexpr float float_powers_of_ten[] = {1e0F, 1e1F, 1e2F, 1e3F, 1e4F, 1e5F, 1e6F, 1e7F, 1e8F, 1e9F, 1e10F};
 
 // "00" to "99": two digits written per division.
 constexpr auto digit_pairs = [] {
@@ -159,46 +158,6 @@ NumberScan parse_integer(std::string_view text, std::int32_t& value) {
   if (!negative && magnitude == std::int64_t{2147483648}) return {NumberFault::out_of_range, first_digit};
   value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
   return {};
-}
-
-const char* scan_plain_real(const char* at, const char* end, float& value) {
-  bool negative = at < end && *at == '-';
-  if (at < end && (*at == '-' || *at == '+')) ++at;
-  const char* first = at;
-  std::uint32_t digits = 0;
-  for (; at < end && is_digit(*at); ++at) {
-    digits = digits * 10 + static_cast<std::uint32_t>(*at - '0');
-    if (digits > (1U << 24)) return nullptr;
-  }
-  int decimals = 0;
-  if (at < end && *at == '.') {
-    const char* fraction = ++at;
-    for (; at < end && is_digit(*at); ++at) {
-      digits = digits * 10 + static_cast<std::uint32_t>(*at - '0');
-      if (digits > (1U << 24)) return nullptr;
-    }
-    decimals = static_cast<int>(at - fraction);
-    if (decimals > 10 || (decimals == 0 && fraction - 1 == first)) return nullptr;
-  } else if (at == first) {
-    return nullptr;
-  }
-  float magnitude = static_cast<float>(digits) / float_powers_of_ten[decimals];
-  value = negative ? -magnitude : magnitude;
-  return at;
-}
-
-const char* scan_plain_integer(const char* at, const char* end, std::int32_t& value) {
-  bool negative = at < end && *at == '-';
-  if (at < end && (*at == '-' || *at == '+')) ++at;
-  const char* first = at;
-  std::int32_t magnitude = 0;
-  for (; at < end && is_digit(*at); ++at) {
-    if (at - first == 9) return nullptr;  // ten digits may not fit
-    magnitude = magnitude * 10 + (*at - '0');
-  }
-  if (at == first) return nullptr;
-  value = negative ? -magnitude : magnitude;
-  return at;
 }
 
 NumberScan parse_real(std::string_view text, float& value, std::string& spare) {

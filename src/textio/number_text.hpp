@@ -38,8 +38,49 @@ NumberScan parse_real(std::string_view text, float& value, std::string& spare);
 // not of this plain kind and parse_real or parse_integer must take it.
 // For reals both the digits and the power of ten are exact floats, so one
 // single-precision division rounds correctly.
-const char* scan_plain_real(const char* begin, const char* end, float& value);
-const char* scan_plain_integer(const char* begin, const char* end, std::int32_t& value);
+// Inline: they are the inner loop of every time step read.
+inline const char* scan_plain_real(const char* at, const char* end, float& value) {
+  constexpr float powers_of_ten[] = {1e0F, 1e1F, 1e2F, 1e3F, 1e4F, 1e5F, 1e6F, 1e7F, 1e8F, 1e9F, 1e10F};
+  auto is_digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
+  bool negative = at < end && *at == '-';
+  if (at < end && (*at == '-' || *at == '+')) ++at;
+  const char* first = at;
+  std::uint32_t digits = 0;
+  for (; at < end && is_digit(*at); ++at) {
+    digits = digits * 10 + static_cast<std::uint32_t>(*at - '0');
+    if (digits > (1U << 24)) return nullptr;
+  }
+  int decimals = 0;
+  if (at < end && *at == '.') {
+    const char* fraction = ++at;
+    for (; at < end && is_digit(*at); ++at) {
+      digits = digits * 10 + static_cast<std::uint32_t>(*at - '0');
+      if (digits > (1U << 24)) return nullptr;
+    }
+    decimals = static_cast<int>(at - fraction);
+    if (decimals > 10 || (decimals == 0 && fraction - 1 == first)) return nullptr;
+  } else if (at == first) {
+    return nullptr;
+  }
+  float magnitude = static_cast<float>(digits) / powers_of_ten[decimals];
+  value = negative ? -magnitude : magnitude;
+  return at;
+}
+
+inline const char* scan_plain_integer(const char* at, const char* end, std::int32_t& value) {
+  auto is_digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
+  bool negative = at < end && *at == '-';
+  if (at < end && (*at == '-' || *at == '+')) ++at;
+  const char* first = at;
+  std::int32_t magnitude = 0;
+  for (; at < end && is_digit(*at); ++at) {
+    if (at - first == 9) return nullptr;  // ten digits may not fit
+    magnitude = magnitude * 10 + (*at - '0');
+  }
+  if (at == first) return nullptr;
+  value = negative ? -magnitude : magnitude;
+  return at;
+}
 
 // Iw: the value right-justified in w columns, or w asterisks when it does
 // not fit. Writes exactly w characters.
