@@ -51,21 +51,28 @@ void FixedWriter::mismatch() const {
 char* FixedWriter::field(const Descriptor& d, std::size_t width) {
   std::size_t blanks = pending_blanks_ + static_cast<std::size_t>(d.skip_before);
   pending_blanks_ = 0;
-  char* at = unit_.claim(blanks + width);
-  for (std::size_t k = 0; k < blanks; ++k) at[k] = ' ';
+  std::size_t length = blanks + width;
+  char* at = unit_.claim(length);
+  if (length <= Unit::claim_slack) {
+    // One store of constant width blanks the field and the columns before it.
+    static constexpr char blank_run[Unit::claim_slack + 1] = "                                ";
+    std::memcpy(at, blank_run, Unit::claim_slack);
+  } else {
+    std::memset(at, ' ', length);
+  }
   return at + blanks;
 }
 
 FixedWriter& FixedWriter::operator<<(std::int32_t value) {
   const Descriptor& d = next_data_descriptor(Descriptor::Kind::integer);
-  format_integer(field(d, static_cast<std::size_t>(d.width)), d.width, value);
+  format_integer(field(d, static_cast<std::size_t>(d.width)), d.width, value, Field::blank);
   after_item();
   return *this;
 }
 
 FixedWriter& FixedWriter::operator<<(float value) {
   const Descriptor& d = next_data_descriptor(Descriptor::Kind::real);
-  format_fixed(field(d, static_cast<std::size_t>(d.width)), d.width, d.decimals, value);
+  format_fixed(field(d, static_cast<std::size_t>(d.width)), d.width, d.decimals, value, Field::blank);
   after_item();
   return *this;
 }
@@ -77,11 +84,10 @@ FixedWriter& FixedWriter::operator<<(std::string_view text) {
     if (!text.empty()) std::memcpy(out, text.data(), text.size());
   } else {
     // Aw: a longer text is cut to its first w characters, a shorter one is
-    // right-justified.
+    // right-justified in the blank field.
     auto width = static_cast<std::size_t>(d.width);
     char* out = field(d, width);
     std::size_t shown = std::min(width, text.size());
-    std::memset(out, ' ', width - shown);
     std::memcpy(out + (width - shown), text.data(), shown);
   }
   after_item();

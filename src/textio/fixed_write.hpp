@@ -43,7 +43,8 @@ class FixedWriter {
   void run_to_data_descriptor();
   void start_again();
   [[noreturn]] void mismatch() const;
-  // Room for a field of `width` columns after the columns passed over.
+  // Room for a field of `width` columns after the columns passed over, all
+  // of them blank.
   char* field(const Descriptor& d, std::size_t width);
 
   Unit& unit_;

@@ -192,7 +192,7 @@ NumberScan parse_real(std::string_view text, float& value, std::string& spare) {
   return {};
 }
 
-void format_integer(char* field, int width, std::int32_t value) {
+void format_integer(char* field, int width, std::int32_t value, Field field_state) {
   std::uint32_t magnitude = value < 0 ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
   int digits = digit_count(magnitude);
   int length = digits + (value < 0 ? 1 : 0);
@@ -200,12 +200,14 @@ void format_integer(char* field, int width, std::int32_t value) {
   put_digits(field + width, magnitude, digits);
   int at = width - length;
   if (value < 0) field[at] = '-';
-  while (at > 0) field[--at] = ' ';
+  if (field_state == Field::unwritten) {
+    while (at > 0) field[--at] = ' ';
+  }
 }
 
 namespace {
 
-bool format_fixed_exact(char* field, int width, int decimals, float value) {
+bool format_fixed_exact(char* field, int width, int decimals, float value, Field field_state) {
   if (decimals > 12) return false;
   double scaled = std::fabs(static_cast<double>(value)) * powers_of_ten[decimals];
   if (!(scaled < 999999999.5)) return false;  // more than nine digits, or not finite
@@ -230,14 +232,16 @@ bool format_fixed_exact(char* field, int width, int decimals, float value) {
   at -= integer_digits;
   if (zero_before_point) field[--at] = '0';
   if (minus) field[--at] = '-';
-  while (at > 0) field[--at] = ' ';
+  if (field_state == Field::unwritten) {
+    while (at > 0) field[--at] = ' ';
+  }
   return true;
 }
 
 }  // namespace
 
-void format_fixed(char* field, int width, int decimals, float value) {
-  if (format_fixed_exact(field, width, decimals, value)) return;
+void format_fixed(char* field, int width, int decimals, float value, Field field_state) {
+  if (format_fixed_exact(field, width, decimals, value, field_state)) return;
   format_fixed_general(field, width, decimals, value);
 }
 

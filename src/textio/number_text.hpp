@@ -82,15 +82,19 @@ inline const char* scan_plain_integer(const char* at, const char* end, std::int3
   return at;
 }
 
+// Whether the formatters must write the blanks before a value, or find the
+// field blank already (the record writer blanks its lines in wide strokes).
+enum class Field { unwritten, blank };
+
 // Iw: the value right-justified in w columns, or w asterisks when it does
-// not fit. Writes exactly w characters.
-void format_integer(char* field, int width, std::int32_t value);
+// not fit. Writes exactly w characters, or only those after the blanks.
+void format_integer(char* field, int width, std::int32_t value, Field field_state = Field::unwritten);
 
 // Fw.d: the exact single-precision value rounded to d decimals (halves to
 // the even digit), right-justified in w columns, at most 9 significant
 // digits taken from the value, or w asterisks when it does not fit.
-// Writes exactly w characters.
-void format_fixed(char* field, int width, int decimals, float value);
+// Writes exactly w characters, or only those after the blanks.
+void format_fixed(char* field, int width, int decimals, float value, Field field_state = Field::unwritten);
 
 // Fw.d through the general decimal conversion alone; format_fixed takes an
 // exact shortcut for the fields it can, and must agree with this.

@@ -159,10 +159,10 @@ void Unit::make_room(std::size_t n) {
     out_capacity_ = output_buffer_size;
     out_buf_ = std::make_unique_for_overwrite<char[]>(out_capacity_);
   }
-  if (out_capacity_ - out_used_ < n) {
+  if (out_capacity_ - out_used_ < n + claim_slack) {
     flush();
-    if (n > out_capacity_) {
-      out_capacity_ = n;
+    if (n + claim_slack > out_capacity_) {
+      out_capacity_ = n + claim_slack;
       out_buf_ = std::make_unique_for_overwrite<char[]>(out_capacity_);
     }
   }

@@ -72,8 +72,12 @@ class Unit {
 
   // Room for n more bytes of output at the returned pointer; the caller
   // fills all n.
+  // Bytes past the claimed ones that may be written over before they are
+  // claimed: a field can be blanked with one wide store.
+  static constexpr std::size_t claim_slack = 32;
+
   char* claim(std::size_t n) {
-    if (out_capacity_ - out_used_ < n || read_since_written_) make_room(n);
+    if (out_capacity_ - out_used_ < n + claim_slack || read_since_written_) make_room(n);
     written_ = true;
     char* at = out_buf_.get() + out_used_;
     out_used_ += n;

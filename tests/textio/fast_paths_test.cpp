@@ -79,6 +79,27 @@ TEST(FixedShortcut, RandomValuesMatchTheGeneralPath) {
   }
 }
 
+// The record writer blanks a field before the value goes in; the value's
+// characters must come out the same as when the formatter writes the blanks.
+TEST(FixedShortcut, AFieldBlankedBeforehandEndsTheSame) {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> magnitude(-3.0, 6.0);
+  for (int n = 0; n < 200'000; ++n) {
+    FieldShape shape = shapes[n % std::size(shapes)];
+    float value = static_cast<float>(std::pow(10.0, magnitude(random))) * ((n & 1) != 0 ? -1.0F : 1.0F);
+    std::string blanked(static_cast<std::size_t>(shape.width), ' ');
+    format_fixed(blanked.data(), shape.width, shape.decimals, value, Field::blank);
+    ASSERT_EQ(blanked, shortcut(shape, value)) << value;
+    auto integer = static_cast<std::int32_t>(random());
+    int width = 1 + n % 12;
+    std::string integer_blanked(static_cast<std::size_t>(width), ' ');
+    std::string integer_full(static_cast<std::size_t>(width), '?');
+    format_integer(integer_blanked.data(), width, integer >> (n % 31), Field::blank);
+    format_integer(integer_full.data(), width, integer >> (n % 31));
+    ASSERT_EQ(integer_blanked, integer_full) << (integer >> (n % 31));
+  }
+}
+
 // Plain decimal texts against the standard conversion to the nearest float.
 TEST(RealShortcut, RandomPlainDecimalsMatchTheStandardConversion) {
   std::mt19937_64 random(1995);
