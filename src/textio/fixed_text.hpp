@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstddef>
-#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -14,14 +13,6 @@ struct FixedText {
   std::array<char, N> chars;
 
   FixedText() { chars.fill(' '); }
-  explicit FixedText(std::string_view text) { assign(text); }
-
-  // Left-justified: cut on the right when longer, blank-padded when shorter.
-  void assign(std::string_view text) {
-    std::size_t n = text.size() < N ? text.size() : N;
-    std::memcpy(chars.data(), text.data(), n);
-    std::memset(chars.data() + n, ' ', N - n);
-  }
 
   [[nodiscard]] std::string_view view() const { return {chars.data(), N}; }
   operator std::string_view() const { return view(); }
