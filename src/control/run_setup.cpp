@@ -74,7 +74,7 @@ FixedText<80> form_list_name(const FixedText<80>& output_name) {
                   .owns_fd = false,
                   .show_each_statement = false});
     refused.fail(textio::exit_bad_value,
-                 "invalid file name specification: the output name with \".lst\" added is longer than 80 "
+                 "file name not usable: the output name with \".lst\" added is longer than 80 "
                  "characters");
   }
   FixedText<80> list_name = output_name;

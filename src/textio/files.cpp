@@ -82,7 +82,7 @@ std::unique_ptr<Unit> open_named(int number, std::string_view given_name, OpenSt
   if (name.empty()) {
     name = ask_for_name(number, console);
   } else if (!usable_name(name)) {
-    unnamed_failure(number, name).fail(exit_bad_value, "invalid file name specification");
+    unnamed_failure(number, name).fail(exit_bad_value, "file name not usable");
   }
 
   struct stat st {};

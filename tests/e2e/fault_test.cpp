@@ -462,7 +462,7 @@ std::vector<FaultCase> fault_cases() {
   t.push_back({.name = "nul_in_output_answer",
                .given = {input},
                .answers = "in.dat\nout\0.dat\n14742\n5\n2\n"s,
-               .expect = refused(8, {"invalid file name specification", "(unit 10"})});
+               .expect = refused(8, {"file name not usable", "(unit 10"})});
 
   // A bad character that is a terminal control: the location line must not
   // pass it on raw (ESC [2J clears the screen).
