@@ -50,37 +50,22 @@ bool FreeReader::next_line() {
   return true;
 }
 
-bool FreeReader::skip_to_value() {
-  if (ended_ || repeat_left_ > 0) return false;
+bool FreeReader::skip_blanks() {
   for (;;) {
-    if (!have_line_ && !next_line()) return false;  // the general rules take the end of the file
+    if (!have_line_ && !next_line()) return false;
     const char* chars = line_.data();
     const std::size_t size = line_.size();
     std::size_t at = pos_;
     while (at < size && is_blank(chars[at])) ++at;
     pos_ = at;
     if (at < size) return true;
-    have_line_ = false;
+    have_line_ = false;  // the line end separates like a blank
   }
 }
 
-bool FreeReader::plain_value(std::string_view& text, std::size_t& column) {
-  if (!skip_to_value()) return false;
-  const std::size_t size = line_.size();
-  const char* chars = line_.data();
-  const std::size_t begin = pos_;
-  std::size_t at = begin;
-  for (; at < size; ++at) {
-    char c = chars[at];
-    if (ends_value(c)) break;
-    if (c == '*' || c == '\'' || c == '"') return false;
-  }
-  if (at == begin) return false;  // a comma or slash
-  pos_ = at;
-  after_ = After::value;
-  text = std::string_view(chars + begin, at - begin);
-  column = begin + 1;
-  return true;
+bool FreeReader::skip_to_value() {
+  // A pending repeat and the end of the file are for the general rules.
+  return !ended_ && repeat_left_ == 0 && skip_blanks();
 }
 
 FreeReader::Token FreeReader::next_token() {
@@ -90,16 +75,11 @@ FreeReader::Token FreeReader::next_token() {
     return repeated_;
   }
   for (;;) {
-    if (!have_line_ && !next_line()) {
+    if (!skip_blanks()) {
       ended_ = true;
       hit_end_of_file_ = true;
       if (at_end_ == AtEnd::error) unit_.fail_end_of_file();
       return {};
-    }
-    while (pos_ < line_.size() && is_blank(line_[pos_])) ++pos_;
-    if (pos_ == line_.size()) {  // the line end separates like a blank
-      have_line_ = false;
-      continue;
     }
     char c = line_[pos_];
     if (c == ',') {
@@ -211,14 +191,9 @@ void FreeReader::read_number(Value& value, Scan scan, Parse parse) {
       return;
     }
   }
-  Token token;
-  if (plain_value(token.text, token.column)) {
-    token.kind = TokenKind::value;
-  } else {
-    token = next_token();
-    if (token.kind != TokenKind::value) return;
-    check_number(token);
-  }
+  Token token = next_token();
+  if (token.kind != TokenKind::value) return;
+  check_number(token);
   parse(token, value);
 }
 

@@ -48,12 +48,11 @@ class FreeReader {
   };
   enum class After { start, value, comma };
 
-  // The common case, taken without the general tokenizer: the next value is
-  // an undelimited one with no repeat count. Returns false, having used up
-  // only blanks and line ends, when the general rules must decide.
-  bool plain_value(std::string_view& text, std::size_t& column);
-  // Moves past blanks and line ends to the next value's first character;
-  // false when a repeat is pending, the statement has ended or the file ends.
+  // Moves past blanks and line ends to the next character that is not one;
+  // false at the end of the file.
+  bool skip_blanks();
+  // skip_blanks() for the one-pass number scan; false also when a repeat is
+  // pending or the statement has ended.
   bool skip_to_value();
   // Converts a numeric item through `scan` in one pass when its value is a
   // plain number; otherwise through the general rules.
