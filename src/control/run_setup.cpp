@@ -68,14 +68,8 @@ FixedText<80> form_list_name(const FixedText<80>& output_name) {
   std::size_t last = name.find_last_not_of(' ');
   std::size_t kept = last == std::string_view::npos ? 0 : last + 1;
   if (kept + 4 > name.size()) {
-    Unit refused({.number = textio::unit_no::list,
-                  .name = std::string(name.substr(0, kept)) + ".lst",
-                  .fd = -1,
-                  .owns_fd = false,
-                  .show_each_statement = false});
-    refused.fail(textio::exit_bad_value,
-                 "file name not usable: the output name with \".lst\" added is longer than 80 "
-                 "characters");
+    textio::refuse_name(textio::unit_no::list, std::string(name.substr(0, kept)) + ".lst",
+                        "file name not usable: the output name with \".lst\" added is longer than 80 characters");
   }
   FixedText<80> list_name = output_name;
   std::copy_n(".lst", 4, list_name.chars.begin() + static_cast<std::ptrdiff_t>(kept));

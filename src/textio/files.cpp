@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "textio/run_end.hpp"
 
@@ -50,14 +49,18 @@ void refuse_same_file(int number, const std::string& name, const struct stat& st
   FileId id{st.st_dev, st.st_ino};
   for (const Unit* other : open_units) {
     if (other != nullptr && other->file_id() == id) {
-      unnamed_failure(number, name)
-          .fail(exit_bad_value, "the file is already open as unit " + std::to_string(other->number()) + " ('" +
-                                    printable(other->name()) + "'); one file cannot be both");
+      refuse_name(number, name,
+                  "the file is already open as unit " + std::to_string(other->number()) + " ('" +
+                      printable(other->name()) + "'); one file cannot be both");
     }
   }
 }
 
 }  // namespace
+
+void refuse_name(int number, std::string_view name, std::string_view condition) {
+  unnamed_failure(number, std::string(name)).fail(exit_bad_value, condition);
+}
 
 std::string_view opened_name(std::string_view given) {
   std::size_t end = given.find_last_not_of(' ');
@@ -82,7 +85,7 @@ std::unique_ptr<Unit> open_named(int number, std::string_view given_name, OpenSt
   if (name.empty()) {
     name = ask_for_name(number, console);
   } else if (!usable_name(name)) {
-    unnamed_failure(number, name).fail(exit_bad_value, "file name not usable");
+    refuse_name(number, name, "file name not usable");
   }
 
   struct stat st {};
@@ -92,7 +95,7 @@ std::unique_ptr<Unit> open_named(int number, std::string_view given_name, OpenSt
   int fd = -1;
   if (status == OpenStatus::old_file) {
     if (!exists && errno == ENOENT) {
-      unnamed_failure(number, name).fail(exit_bad_value, "file not found, but opened with status 'old'");
+      refuse_name(number, name, "file not found, but opened with status 'old'");
     }
     fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   } else {
@@ -122,11 +125,8 @@ std::unique_ptr<Unit> open_scratch() {
     directory = "/tmp";
   }
   std::string path = directory + "/palbrex-scratch-XXXXXX";
-  std::vector<char> template_name(path.begin(), path.end());
-  template_name.push_back('\0');
-  int fd = ::mkstemp(template_name.data());
+  int fd = ::mkstemp(path.data());  // puts the name it made into path
   if (fd < 0) unnamed_failure(unit_no::scratch, path).fail_system("mkstemp", errno);
-  path.assign(template_name.data());
   if (::unlink(path.c_str()) != 0) {
     int error_number = errno;
     ::close(fd);

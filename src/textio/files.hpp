@@ -26,6 +26,10 @@ std::string_view opened_name(std::string_view given);
 // by '/', or ends it, or when it holds a NUL byte.
 bool usable_name(std::string_view name);
 
+// Ends the run (status 8) for a name that is refused before anything is
+// opened under it.
+[[noreturn]] void refuse_name(int number, std::string_view name, std::string_view condition);
+
 // Opens a file by name under its unit number. An all-blank name makes the
 // system ask for one on the console until a usable one is typed. A file that
 // is one of `open_units` (the same device and inode) is refused before
