@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
-#include <vector>
 
 #include "textio/run_end.hpp"
 
@@ -49,21 +48,20 @@ const Descriptor& FixedReader::next_data_descriptor(Descriptor::Kind kind) {
   return d;
 }
 
-std::string_view FixedReader::take(std::size_t width, char* padded) {
+std::string_view FixedReader::take(std::size_t width) {
   std::size_t begin = std::min(column_, line_.size());
   std::size_t available = std::min(width, line_.size() - begin);
   column_ += width;
   if (available == width) return line_.substr(begin, width);
-  std::memcpy(padded, line_.data() + begin, available);
-  std::memset(padded + available, ' ', width - available);
-  return {padded, width};
+  padded_.assign(line_.substr(begin, available));
+  padded_.append(width - available, ' ');
+  return padded_;
 }
 
 FixedReader& FixedReader::operator>>(std::span<char> text) {
   const Descriptor& d = next_data_descriptor(Descriptor::Kind::text);
   std::size_t width = d.width == 0 ? text.size() : static_cast<std::size_t>(d.width);
-  std::vector<char> padded(width);
-  std::string_view field = take(width, padded.data());
+  std::string_view field = take(width);
   if (width >= text.size()) {
     std::memcpy(text.data(), field.data() + (width - text.size()), text.size());
   } else {
@@ -78,8 +76,7 @@ FixedReader& FixedReader::operator>>(std::int32_t& value) {
   const Descriptor& d = next_data_descriptor(Descriptor::Kind::integer);
   auto width = static_cast<std::size_t>(d.width);
   std::size_t field_column = column_ + 1;
-  std::vector<char> padded(width);
-  std::string_view field = take(width, padded.data());
+  std::string_view field = take(width);
   std::int64_t magnitude = 0;
   bool negative = false;
   bool signed_yet = false;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "textio/format.hpp"
@@ -33,13 +34,14 @@ class FixedReader {
   void run_to_data_descriptor();
   const Descriptor& next_data_descriptor(Descriptor::Kind kind);
   // The columns [column_, column_ + width) of the line, blank past its end.
-  std::string_view take(std::size_t width, char* padded);
+  std::string_view take(std::size_t width);
 
   Unit& unit_;
   const Format& format_;
   std::string_view line_;
   std::size_t column_ = 0;
   std::size_t at_ = 0;
+  std::string padded_;  // a field that runs past the end of a short line
 };
 
 template <class... Items>

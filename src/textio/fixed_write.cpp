@@ -14,9 +14,8 @@ FixedWriter::FixedWriter(Unit& unit, const Format& format)
 }
 
 void FixedWriter::run_to_data_descriptor() {
-  auto descriptors = format_.descriptors();
-  for (; at_ < descriptors.size() && !descriptors[at_].takes_item(); ++at_) {
-    const Descriptor& d = descriptors[at_];
+  for (; at_ < count_ && !descriptors_[at_].takes_item(); ++at_) {
+    const Descriptor& d = descriptors_[at_];
     switch (d.kind) {
       case Descriptor::Kind::skip:
         pending_blanks_ += static_cast<std::size_t>(d.width);
