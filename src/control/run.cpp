@@ -50,18 +50,18 @@ int run_palbrex(int in_fd, int out_fd, int err_fd) {
   try {
     RunSettings settings;
     RunFiles files;
+    int status = textio::exit_normal;
     try {
       run_setup({console_in, console_out}, settings, files);
       record_scan(settings, files, console_out);
-    } catch (textio::RunEnd& end) {
+    } catch (const textio::RunEnd& end) {
       if (end.status() != textio::exit_program_error) throw;
       // A report in the list file: the run stops as at its normal end, with
       // the status of a failed run.
-      close_all(files, console_out);
-      return end.status();
+      status = end.status();
     }
     close_all(files, console_out);
-    return textio::exit_normal;
+    return status;
   } catch (const textio::RunEnd& end) {
     write_diagnostic(err_fd, end.diagnostic());
     return end.status();

@@ -101,24 +101,21 @@ void copy_station_details(Unit& input, Unit& output, StationList& stations, std:
 }
 
 [[noreturn]] void report_var_type(Unit& list, Unit& console_out, std::int32_t var_type) {
-  textio::write_free(list);
-  textio::write_free(list, std::string_view("PROCHD:  Invalid Met Data Type"));
+  begin_report(list, "PROCHD:  Invalid Met Data Type");
   textio::write_free(list, std::string_view("Expected 1,2,3,4 or 5"));
   textio::write_free(list, std::string_view("Requested type = "), var_type);
   stop_after_report(console_out);
 }
 
 [[noreturn]] void report_dataset(Unit& list, Unit& console_out, const FixedText<16>& dataset_name) {
-  textio::write_free(list);
-  textio::write_free(list, std::string_view("PROCHD:  Invalid SURF.DAT file"));
+  begin_report(list, "PROCHD:  Invalid SURF.DAT file");
   textio::write_free(list, std::string_view("Dataset name found = "), dataset_name.view());
   textio::write_free(list, std::string_view("Dataset name expected = "), std::string_view("SURF.DAT"));
   stop_after_report(console_out);
 }
 
 [[noreturn]] void report_too_many(Unit& list, Unit& console_out, std::int32_t n_stations, std::int32_t capacity) {
-  textio::write_free(list);
-  textio::write_free(list, std::string_view("PROCHD:  Too many stations"));
+  begin_report(list, "PROCHD:  Too many stations");
   textio::write_free(list, std::string_view("Stations in header = "), n_stations);
   textio::write_free(list, std::string_view("Maximum stations = "), capacity);
   stop_after_report(console_out);
@@ -126,8 +123,7 @@ void copy_station_details(Unit& input, Unit& output, StationList& stations, std:
 
 [[noreturn]] void report_station(Unit& list, Unit& console_out, std::int32_t stn_id, const StationList& stations,
                                  std::int32_t n_stations) {
-  textio::write_free(list);
-  textio::write_free(list, std::string_view("PROCHD:  Invalid Station ID"));
+  begin_report(list, "PROCHD:  Invalid Station ID");
   textio::write_free(list, std::string_view("Requested station ID = "), stn_id);
   textio::write_free(list, std::string_view("Station IDs found in SURF.DAT file:"));
   for (std::int32_t i = 1; i <= n_stations; ++i) {
