@@ -19,9 +19,7 @@
 // (examples/surf.dat, an empty build/), so the relative names of the answers
 // work as in the README and nothing is written to the source tree.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -33,16 +31,16 @@
 #include <string>
 #include <vector>
 
+#include "support/run_binary.hpp"
+
 namespace fs = std::filesystem;
+using palbrex::testing_support::Outcome;
+using palbrex::testing_support::read_bytes;
+using palbrex::testing_support::run_binary;
 
 namespace {
 
 const fs::path source_dir = PALBREX_SOURCE_DIR;
-
-std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void write_bytes(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -91,12 +89,6 @@ std::string without_cr(const std::string& bytes, const std::string& what) {
   return out;
 }
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
 class Readme : public testing::Test {
  protected:
   void SetUp() override {
@@ -123,29 +115,9 @@ class Readme : public testing::Test {
     fs::create_directories(scratch);
     fs::copy_file(source_dir / "examples" / "surf.dat", work / "examples" / "surf.dat");
     write_bytes(root_ / (name + ".stdin"), input);
-    fs::path out_path = root_ / (name + ".stdout");
-    fs::path err_path = root_ / (name + ".stderr");
-    pid_t child = fork();
-    if (child == 0) {
-      if (chdir(work.c_str()) != 0) _exit(127);
-      setenv("TMP", scratch.c_str(), 1);
-      int in = open((root_ / (name + ".stdin")).c_str(), O_RDONLY);
-      int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (in < 0 || out < 0 || err < 0) _exit(127);
-      dup2(in, 0);
-      dup2(out, 1);
-      dup2(err, 2);
-      execl(PALBREX_BINARY, "palbrex", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    int wait_status = 0;
-    waitpid(child, &wait_status, 0);
-    Outcome outcome;
-    outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 1000 + WTERMSIG(wait_status);
-    outcome.out = read_bytes(out_path);
-    outcome.err = read_bytes(err_path);
-    return outcome;
+    fs::path logs = root_ / (name + "-logs");
+    fs::create_directories(logs);
+    return run_binary(PALBREX_BINARY, work, root_ / (name + ".stdin"), logs, {{"TMP", scratch.string()}});
   }
 
   fs::path root_;

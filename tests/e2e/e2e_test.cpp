@@ -2,9 +2,7 @@
 // exit status, console bytes, the files it leaves and the scratch directory.
 // The layout of a case is described in README.md beside this file.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,14 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "support/run_binary.hpp"
+
 namespace fs = std::filesystem;
+using palbrex::testing_support::EnvSetting;
+using palbrex::testing_support::Outcome;
+using palbrex::testing_support::read_bytes;
+using palbrex::testing_support::run_binary;
 
 namespace {
-
-std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -57,45 +56,18 @@ std::string shown(const std::string& bytes) {
   return out;
 }
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-Outcome run_binary(const fs::path& work, const fs::path& scratch, const fs::path& case_dir, const fs::path& logs) {
-  fs::path out_path = logs / "stdout";
-  fs::path err_path = logs / "stderr";
-  std::vector<std::string> env_lines;
-  if (fs::exists(case_dir / "env")) env_lines = lines_of(read_bytes(case_dir / "env"));
-  pid_t child = fork();
-  if (child == 0) {
-    if (chdir(work.c_str()) != 0) _exit(127);
-    setenv("TMP", scratch.c_str(), 1);
-    for (const std::string& line : env_lines) {
-      if (line[0] == '-') {
-        unsetenv(line.c_str() + 1);
-      } else if (auto eq = line.find('='); eq != std::string::npos) {
-        setenv(line.substr(0, eq).c_str(), line.substr(eq + 1).c_str(), 1);
-      }
+// The case's env file: NAME=VALUE sets a variable, -NAME removes one.
+std::vector<EnvSetting> case_environment(const fs::path& case_dir, const fs::path& scratch) {
+  std::vector<EnvSetting> env = {{"TMP", scratch.string()}};
+  if (!fs::exists(case_dir / "env")) return env;
+  for (const std::string& line : lines_of(read_bytes(case_dir / "env"))) {
+    if (line[0] == '-') {
+      env.emplace_back(line.substr(1), std::nullopt);
+    } else if (auto eq = line.find('='); eq != std::string::npos) {
+      env.emplace_back(line.substr(0, eq), line.substr(eq + 1));
     }
-    int in = open((case_dir / "stdin").c_str(), O_RDONLY);
-    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0) _exit(127);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    execl(PALBREX_BINARY, "palbrex", static_cast<char*>(nullptr));
-    _exit(127);
   }
-  int wait_status = 0;
-  waitpid(child, &wait_status, 0);
-  Outcome outcome;
-  outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 1000 + WTERMSIG(wait_status);
-  outcome.out = read_bytes(out_path);
-  outcome.err = read_bytes(err_path);
-  return outcome;
+  return env;
 }
 
 class EndToEnd : public testing::TestWithParam<std::string> {};
@@ -113,7 +85,7 @@ TEST_P(EndToEnd, Case) {
   fs::create_directories(logs);
   if (fs::exists(case_dir / "files")) fs::copy(case_dir / "files", work, fs::copy_options::recursive);
 
-  Outcome outcome = run_binary(work, scratch, case_dir, logs);
+  Outcome outcome = run_binary(PALBREX_BINARY, work, case_dir / "stdin", logs, case_environment(case_dir, scratch));
 
   EXPECT_EQ(outcome.status, std::stoi(read_bytes(case_dir / "status"))) << "stderr:\n" << outcome.err;
   if (fs::exists(case_dir / "stdout")) {
