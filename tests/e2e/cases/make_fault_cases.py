@@ -15,10 +15,9 @@ Runs that need more than a case folder (another user, mounts, signals,
 links, generated big inputs) are in ../fault_test.cpp.
 """
 
-import os
-import shutil
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+from case_folder import write_case_folder
+
 CRLF = "\r\n"
 
 # The input: hourly, ID-list header, station 14742, two time steps.
@@ -96,31 +95,8 @@ def with_step2(station_line):
 def write_case(name, *, status, files, expect, stdin=ANSWERS, stdout=None, stderr=None):
     """files: {name: text, or None for a directory}; expect: {name: text}."""
     assert name.startswith("fault_")
-    folder = os.path.join(HERE, name)
-    if os.path.isdir(folder):
-        shutil.rmtree(folder)
-    os.makedirs(os.path.join(folder, "files"))
-    os.makedirs(os.path.join(folder, "expect"))
-
-    def put(rel, text):
-        with open(os.path.join(folder, rel), "wb") as fh:
-            fh.write(text.encode("latin-1"))
-
-    put("stdin", stdin)
-    put("status", "%d\n" % status)
-    if stdout is not None:
-        put("stdout", stdout)
-    if stderr is not None:
-        put("stderr", "".join(s + "\n" for s in stderr))
-    for file_name, text in files.items():
-        if text is None:
-            # A directory in the way; git keeps no empty directory.
-            os.makedirs(os.path.join(folder, "files", file_name))
-            put(os.path.join("files", file_name, "keep"), "")
-        else:
-            put(os.path.join("files", file_name), text)
-    for file_name, text in expect.items():
-        put(os.path.join("expect", file_name), text)
+    write_case_folder(name, stdin=stdin, status=status, files=files, expect=expect, stdout=stdout, stderr=stderr,
+                      encoding="latin-1")
 
 
 # --------------------------------------------------------------------------

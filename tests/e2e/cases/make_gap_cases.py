@@ -16,12 +16,11 @@ to each case).  No program code is called.
 Input files use LF line ends; every line the program writes ends in CR LF.
 """
 
-import os
-import shutil
 import struct
 from decimal import Decimal, ROUND_HALF_EVEN
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+from case_folder import write_case_folder
+
 CRLF = "\r\n"
 
 # --------------------------------------------------------------------------
@@ -184,21 +183,10 @@ def write_case(name, ids, stn_id, limit, var_type, steps, fills, blocks,
         for n in block:
             lst += out_step(n)
 
-    folder = os.path.join(HERE, name)
-    if os.path.isdir(folder):
-        shutil.rmtree(folder)
-    os.makedirs(os.path.join(folder, "files"))
-    os.makedirs(os.path.join(folder, "expect"))
-
-    def put(rel, text):
-        with open(os.path.join(folder, rel), "wb") as fh:
-            fh.write(text.encode("ascii"))
-
-    put("stdin", "in.dat\nout.dat\n%d\n%d\n%d\n" % (stn_id, limit, var_type))
-    put("status", "0\n")
-    put("files/in.dat", "\n".join(inp) + "\n")
-    put("expect/out.dat", "".join(l + CRLF for l in out))
-    put("expect/out.dat.lst", "".join(l + CRLF for l in lst))
+    write_case_folder(name, stdin="in.dat\nout.dat\n%d\n%d\n%d\n" % (stn_id, limit, var_type), status=0,
+                      files={"in.dat": "\n".join(inp) + "\n"},
+                      expect={"out.dat": "".join(l + CRLF for l in out),
+                              "out.dat.lst": "".join(l + CRLF for l in lst)})
 
 
 def hours(first, last):
