@@ -16,7 +16,10 @@ links, generated big inputs) are in ../fault_test.cpp.
 """
 
 
-from case_folder import write_case_folder
+import sys
+
+sys.dont_write_bytecode = True  # no __pycache__ folder among the cases
+from case_folder import write_case_folder  # noqa: E402
 
 CRLF = "\r\n"
 

@@ -19,7 +19,10 @@ Input files use LF line ends; every line the program writes ends in CR LF.
 import struct
 from decimal import Decimal, ROUND_HALF_EVEN
 
-from case_folder import write_case_folder
+import sys
+
+sys.dont_write_bytecode = True  # no __pycache__ folder among the cases
+from case_folder import write_case_folder  # noqa: E402
 
 CRLF = "\r\n"
 
