@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "gapfill/fill_rule.hpp"
 #include "gapfill/interpolate.hpp"
 #include "surfdat/records.hpp"
 #include "textio/arithmetic.hpp"
@@ -80,25 +81,6 @@ class Fill {
   IntegerRamp integer_{};
 };
 
-// Whether an interpolation between these ends would use a missing value:
-// the start of a gap that opens at the first time step, or, for wind, a
-// direction that was not observed at either end.
-bool ends_observed(std::int32_t var_type, const LastValid& last, const LastValid& closing) {
-  switch (var_type) {
-    case surfdat::wind:
-      return !surfdat::is_missing(last.wind_speed) && !surfdat::is_missing(last.wind_dir) &&
-             !surfdat::is_missing(closing.wind_dir);
-    case surfdat::temp:
-      return !surfdat::is_missing(last.temperature);
-    case surfdat::rhum:
-      return !surfdat::is_missing(last.rel_humidity);
-    case surfdat::cloud:
-      return !surfdat::is_missing(last.cloud_cover);
-    default:
-      return !surfdat::is_missing(last.pressure);
-  }
-}
-
 // Reads the held time steps back and writes each to the output file, then
 // to the list file, filled when `fill` is given.
 void write_stretch(Unit& scratch, std::int32_t gap_count, const Fill* fill, std::int32_t subhourly,
@@ -153,7 +135,7 @@ void handle_gap(std::int32_t var_type, std::int32_t subhourly, std::int32_t stn_
   LastValid closing = all_values(closing_obs);
   std::int32_t closing_cloud_aux = closing_obs.cloud_aux;
   std::optional<Fill> fill;
-  if (gap_count <= hour_limit && ends_observed(var_type, last_valid, closing)) {
+  if (stretch_filled(var_type, gap_count, hour_limit, last_valid, closing)) {
     fill.emplace(var_type, stn_index, gap_count, last_valid, closing, closing_cloud_aux);
   }
   write_stretch(*scratch, gap_count, fill ? &*fill : nullptr, subhourly, n_stations, output, list, record);

@@ -173,6 +173,12 @@ void Unit::end_statement() {
 }
 
 void Unit::flush() {
+  if (fd_ < 0) {
+    // A unit without a file: what is written goes nowhere.
+    out_used_ = 0;
+    ++flushes_;
+    return;
+  }
   std::size_t done = 0;
   while (done < out_used_) {
     ssize_t put_now = ::write(fd_, out_buf_.get() + done, out_used_ - done);

@@ -41,7 +41,7 @@ class Unit {
   struct Options {
     int number = 0;
     std::string name;  // empty for the console streams
-    int fd = -1;
+    int fd = -1;  // none: output is dropped (a header read for its facts only)
     bool owns_fd = true;               // close the descriptor at close()
     bool show_each_statement = false;  // console output: written out after every statement
   };

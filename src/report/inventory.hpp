@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "report/series_stats.hpp"
+#include "report/step_check.hpp"
+
+namespace palbrex::report {
+
+inline constexpr std::size_t variable_count = 5;
+
+// One variable of one station.
+struct SeriesEntry {
+  SeriesStats stats;
+  std::optional<FillOutcome> fill;  // only when an hour limit was given
+};
+
+struct StationEntry {
+  std::int32_t id = 0;
+  std::array<SeriesEntry, variable_count> series;  // variables 1-5
+};
+
+// Everything the report shows about one file.
+struct Inventory {
+  std::string input_name;
+  bool subhourly = false;
+  std::optional<std::int32_t> hour_limit;
+  StepFindings steps;
+  std::vector<StationEntry> stations;  // header order
+};
+
+}  // namespace palbrex::report
