@@ -1,0 +1,27 @@
+#include "control/report_run.hpp"
+
+#include "report/forms.hpp"
+#include "report/take_inventory.hpp"
+#include "textio/run_end.hpp"
+
+namespace palbrex::control {
+
+int run_report(const ReportRequest& request, textio::Console console, textio::Unit& console_err) {
+  std::unique_ptr<textio::Unit> input =
+      textio::open_named(textio::unit_no::input, request.input_name, textio::OpenStatus::old_file, console, {});
+  report::Inventory inventory;
+  try {
+    inventory = report::take_inventory(*input, request.input_name, request.hour_limit, console_err);
+  } catch (const textio::RunEnd& end) {
+    if (end.status() != textio::exit_program_error) throw;
+    input->close();
+    return end.status();
+  }
+  input->close();
+  console.out.put(request.format == ReportRequest::Format::csv ? report::csv_form(inventory)
+                                                               : report::text_form(inventory));
+  console.out.end_statement();
+  return textio::exit_normal;
+}
+
+}  // namespace palbrex::control

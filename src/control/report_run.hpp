@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "textio/files.hpp"
+#include "textio/unit.hpp"
+
+namespace palbrex::control {
+
+// What --report asks for.
+struct ReportRequest {
+  enum class Format { text, csv };
+  std::string input_name;
+  std::optional<std::int32_t> hour_limit;
+  Format format = Format::text;
+};
+
+// Reads the input once and prints its gap inventory on standard output;
+// writes no file. A header the fill would refuse is reported on standard
+// error with the status of a refused header. Returns the exit status.
+int run_report(const ReportRequest& request, textio::Console console, textio::Unit& console_err);
+
+}  // namespace palbrex::control
