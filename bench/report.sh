@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The gap report against a single-target fill of the same file: wall time
+# side by side (hyperfine, the ratio is what counts on a noisy machine) and
+# peak resident memory (/usr/bin/time -v), on the 100 MB file of
+# bench/run.sh and on one twice its size, to show the memory stays flat.
+# Usage: bench/report.sh   (files under /dev/shm when it is there)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+data=/dev/shm/palbrex-bench
+[ -d /dev/shm ] || data=$root/build/bench-data
+for tool in hyperfine python3; do
+  command -v "$tool" >/dev/null || { echo "bench/report.sh needs $tool" >&2; exit 1; }
+done
+
+cd "$root"
+cmake --preset release >/dev/null
+cmake --build --preset release >/dev/null
+program=$root/build/release/src/palbrex
+
+mkdir -p "$data"
+cd "$data"
+for size in 100 200; do
+  name=typical-${size}mb
+  [ -f "$name.dat" ] || python3 "$root/bench/gen_surfdat.py" --out "$name.dat" --answers "$name.ans" \
+    --output-name "$name.out" --megabytes "$size" --seed 2
+done
+
+echo "| file | report median | fill median | report / fill | report peak RSS | fill peak RSS |"
+echo "|---|---|---|---|---|---|"
+for size in 100 200; do
+  name=typical-${size}mb
+  hyperfine -N -w 1 -r 7 --export-json "$name-report.json" \
+    "$program --report --limit=6 $name.dat" "sh -c '$program < $name.ans > /dev/null'" > "$name-report.log" 2>&1
+  rss() { { /usr/bin/time -v "$@" > /dev/null; } 2>&1 | awk '/Maximum resident/ {print $6}'; }
+  report_rss=$(rss "$program" --report --limit=6 "$name.dat")
+  fill_rss=$(rss sh -c "exec $program < $name.ans")
+  python3 - "$name" "$report_rss" "$fill_rss" <<'PY'
+import json, sys
+name, report_rss, fill_rss = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+runs = json.load(open(f"{name}-report.json"))["results"]
+report, fill = runs[0]["median"], runs[1]["median"]
+print(f"| {name} | {report * 1e3:.0f} ms | {fill * 1e3:.0f} ms | {report / fill:.2f} "
+      f"| {report_rss / 1024:.1f} MB | {fill_rss / 1024:.1f} MB |")
+PY
+done
