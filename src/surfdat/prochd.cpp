@@ -8,6 +8,7 @@
 
 #include "surfdat/header_report.hpp"
 #include "surfdat/surf_record.hpp"
+#include "surfdat/variables.hpp"
 #include "textio/arithmetic.hpp"
 #include "textio/fixed_read.hpp"
 #include "textio/fixed_text.hpp"
@@ -42,12 +43,6 @@ const Format station_detail_line{"(I8,A6,2A20,F7.1)"};
 constexpr std::string_view surf_dat_name = "SURF.DAT        ";
 constexpr std::string_view id_list_keyword = "NONE    ";
 constexpr std::string_view subhourly_version = "2.1             ";
-
-constexpr std::array<std::string_view, 5> added_comment_texts = {
-    "PALBREX: interpolate   Winds  in time for station ID ", "PALBREX: interpolate   Temps  in time for station ID ",
-    "PALBREX: interpolate    RH    in time for station ID ", "PALBREX: interpolate   Cloud  in time for station ID ",
-    "PALBREX: interpolate Pressure in time for station ID ",
-};
 
 // The stations of the header, for the call.
 struct StationList {
@@ -208,7 +203,7 @@ HeaderFacts copy_header(Unit& list, Unit& input, Unit& output, std::int32_t capa
 void prochd(Unit& list, Unit& input, Unit& output, std::int32_t capacity, std::int32_t stn_id, std::int32_t var_type,
             Unit& console_out, std::int32_t& n_stations, std::int32_t& stn_index, std::int32_t& subhourly) {
   if (!valid_var_type(var_type)) report_var_type(list, console_out, var_type);
-  const AddedComment added[] = {{added_comment_texts[static_cast<std::size_t>(var_type - 1)], stn_id}};
+  const AddedComment added[] = {{variable(var_type).added_comment, stn_id}};
   HeaderFacts facts = copy_header(list, input, output, capacity, added, console_out);
   n_stations = facts.n_stations;
   subhourly = facts.subhourly;
