@@ -14,7 +14,7 @@ namespace palbrex::control {
 
 namespace {
 
-enum LongOnly : int { list_option = 256, log_option };
+enum LongOnly : int { list_option = 256, log_option, report_option, format_option };
 
 const option long_options[] = {
     {"station", required_argument, nullptr, 's'},
@@ -22,6 +22,8 @@ const option long_options[] = {
     {"variable", required_argument, nullptr, 't'},
     {"list", required_argument, nullptr, list_option},
     {"log", required_argument, nullptr, log_option},
+    {"report", no_argument, nullptr, report_option},
+    {"format", required_argument, nullptr, format_option},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -64,12 +66,59 @@ std::string option_text(char* const* argv) {
   return std::string(text.substr(0, text.find('=')));
 }
 
+// Which options the command line holds.
+struct Given {
+  bool station = false;
+  bool limit = false;
+  bool variable = false;
+  bool list = false;
+  bool log = false;
+  bool report = false;
+  bool format = false;
+};
+
+CommandLine finish_fill(CommandLine line, const Given& given, std::span<char* const> operands) {
+  if (operands.size() < 2) return usage_error(operands.empty() ? "missing INPUT and OUTPUT" : "missing OUTPUT");
+  if (operands.size() > 2) return usage_error("extra argument '" + std::string(operands[2]) + "'");
+  if (!given.station) return usage_error("missing --station");
+  if (!given.limit) return usage_error("missing --limit");
+  if (!given.variable) return usage_error("missing --variable");
+  line.settings.input_name = textio::opened_name(operands[0]);
+  line.settings.output_name = textio::opened_name(operands[1]);
+  line.settings.log_name = textio::opened_name(line.settings.log_name);
+  line.settings.list_name =
+      given.list ? std::string(textio::opened_name(line.settings.list_name)) : form_list_name(line.settings.output_name);
+  // Nobody is asked for a name that is missing.
+  for (auto [name, what] : {std::pair{&line.settings.input_name, "INPUT"},
+                            {&line.settings.output_name, "OUTPUT"},
+                            {&line.settings.list_name, "--list"}}) {
+    if (name->empty()) return usage_error(std::string("empty file name for ") + what);
+  }
+  if (given.log && line.settings.log_name.empty()) return usage_error("empty file name for --log");
+  return line;
+}
+
+CommandLine finish_report(CommandLine line, const Given& given, std::span<char* const> operands) {
+  for (auto [there, option] : {std::pair{given.station, "--station"}, {given.variable, "--variable"},
+                               {given.list, "--list"}, {given.log, "--log"}}) {
+    if (there) return usage_error(std::string(option) + " does not go with --report, which writes no file");
+  }
+  if (operands.empty()) return usage_error("missing INPUT");
+  if (operands.size() > 1) return usage_error("extra argument '" + std::string(operands[1]) + "'");
+  line.action = CommandLine::Action::report;
+  line.report.input_name = textio::opened_name(operands[0]);
+  if (line.report.input_name.empty()) return usage_error("empty file name for INPUT");
+  if (given.limit) line.report.hour_limit = line.settings.hour_limit;
+  return line;
+}
+
 }  // namespace
 
 std::string_view version_line() { return "palbrex 7.0.0 (level 140911)\n"; }
 
 std::string_view usage_text() {
   return "Usage: palbrex [OPTION]... INPUT OUTPUT\n"
+         "   or: palbrex --report [--limit=N] [--format=text|csv] INPUT\n"
          "   or: palbrex          (asks the five questions of the dialogue)\n"
          "Copy the SURF.DAT file INPUT to OUTPUT, filling the short gaps of one\n"
          "variable of one station by linear interpolation in time; write a list\n"
@@ -84,6 +133,10 @@ std::string_view usage_text() {
          "      --log=FILE        a CSV file with one row per value of every time step\n"
          "                        of every stretch handled\n"
          "  -q, --quiet           no summary line on standard error\n"
+         "      --report          write no file: report the gaps of every station and\n"
+         "                        variable of INPUT on standard output, and with\n"
+         "                        --limit what a fill with that limit would fill\n"
+         "      --format=FORMAT   the report as text (default) or csv\n"
          "  -h, --help            show this text and exit\n"
          "  -V, --version         show the version and exit\n"
          "\n"
@@ -104,11 +157,7 @@ CommandLine parse_command_line(std::span<const std::string> arguments) {
   opterr = 0;  // the messages are ours
   CommandLine line;
   line.action = CommandLine::Action::run;
-  bool have_station = false;
-  bool have_limit = false;
-  bool have_variable = false;
-  bool have_list = false;
-  bool have_log = false;
+  Given given;
   for (int c; (c = getopt_long(argc, argv.data(), short_options, long_options, nullptr)) != -1;) {
     std::string_view value = optarg != nullptr ? optarg : "";
     switch (c) {
@@ -125,28 +174,41 @@ CommandLine parse_command_line(std::span<const std::string> arguments) {
         if (!whole_number(value, line.settings.stn_id)) {
           return usage_error("the station must be " + std::string(whole_range) + ", not '" + std::string(value) + "'");
         }
-        have_station = true;
+        given.station = true;
         break;
       case 'l':
         if (!whole_number(value, line.settings.hour_limit)) {
           return usage_error("the limit must be " + std::string(whole_range) + ", not '" + std::string(value) + "'");
         }
-        have_limit = true;
+        given.limit = true;
         break;
       case 't':
         if (!variable_type(value, line.settings.var_type)) {
           return usage_error("the variable must be wind, temperature, humidity, clouds, pressure or 1-5, not '" +
                              std::string(value) + "'");
         }
-        have_variable = true;
+        given.variable = true;
         break;
       case list_option:
         line.settings.list_name = value;
-        have_list = true;
+        given.list = true;
         break;
       case log_option:
         line.settings.log_name = value;
-        have_log = true;
+        given.log = true;
+        break;
+      case report_option:
+        given.report = true;
+        break;
+      case format_option:
+        if (value == "text") {
+          line.report.format = ReportRequest::Format::text;
+        } else if (value == "csv") {
+          line.report.format = ReportRequest::Format::csv;
+        } else {
+          return usage_error("the format must be text or csv, not '" + std::string(value) + "'");
+        }
+        given.format = true;
         break;
       case ':':
         return usage_error("option '" + option_text(argv.data()) + "' needs a value");
@@ -154,25 +216,11 @@ CommandLine parse_command_line(std::span<const std::string> arguments) {
         return usage_error("unknown option '" + option_text(argv.data()) + "'");
     }
   }
-  int operands = argc - optind;
-  if (operands < 2) return usage_error(operands == 0 ? "missing INPUT and OUTPUT" : "missing OUTPUT");
-  if (operands > 2) return usage_error("extra argument '" + std::string(argv[optind + 2]) + "'");
-  if (!have_station) return usage_error("missing --station");
-  if (!have_limit) return usage_error("missing --limit");
-  if (!have_variable) return usage_error("missing --variable");
-  line.settings.input_name = textio::opened_name(argv[optind]);
-  line.settings.output_name = textio::opened_name(argv[optind + 1]);
-  line.settings.log_name = textio::opened_name(line.settings.log_name);
-  line.settings.list_name =
-      have_list ? std::string(textio::opened_name(line.settings.list_name)) : form_list_name(line.settings.output_name);
-  // Nobody is asked for a name that is missing.
-  for (auto [name, what] : {std::pair{&line.settings.input_name, "INPUT"},
-                            {&line.settings.output_name, "OUTPUT"},
-                            {&line.settings.list_name, "--list"}}) {
-    if (name->empty()) return usage_error(std::string("empty file name for ") + what);
-  }
-  if (have_log && line.settings.log_name.empty()) return usage_error("empty file name for --log");
-  return line;
+  char* const* operands = argv.data() + optind;
+  auto operand_count = static_cast<std::size_t>(argc - optind);
+  if (given.report) return finish_report(std::move(line), given, {operands, operand_count});
+  if (given.format) return usage_error("--format goes with --report only");
+  return finish_fill(std::move(line), given, {operands, operand_count});
 }
 
 }  // namespace palbrex::control

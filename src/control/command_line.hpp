@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "control/report_run.hpp"
 #include "control/run_settings.hpp"
 
 namespace palbrex::control {
@@ -14,9 +15,10 @@ inline constexpr int exit_usage = 2;
 // What the arguments ask for. With none the run is the dialogue; with any,
 // every answer comes from them.
 struct CommandLine {
-  enum class Action { dialogue, run, help, version, usage_error };
+  enum class Action { dialogue, run, report, help, version, usage_error };
   Action action = Action::dialogue;
   RunSettings settings;  // for run: every answer, the list name formed or given
+  ReportRequest report;  // for report
   bool quiet = false;
   std::string error;  // for usage_error: what is wrong, without the program's name
 };

@@ -8,6 +8,7 @@
 
 #include "control/command_line.hpp"
 #include "control/record_scan.hpp"
+#include "control/report_run.hpp"
 #include "control/run_settings.hpp"
 #include "control/run_setup.hpp"
 #include "surfdat/variables.hpp"
@@ -91,6 +92,12 @@ int run_palbrex(std::span<const std::string> arguments, int in_fd, int out_fd, i
         say(console_err, "palbrex: " + command.error + "\nTry 'palbrex --help' for more information.\n");
         console_err.close();
         return exit_usage;
+      case CommandLine::Action::report: {
+        int status = run_report(command.report, {console_in, console_out}, console_err);
+        console_out.close();
+        console_err.close();
+        return status;
+      }
       case CommandLine::Action::dialogue:
       case CommandLine::Action::run:
         break;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,8 +100,31 @@ TEST(ParseCommandLine, AnErrorIsOneLineWithoutTheProgramsName) {
   EXPECT_EQ(line.error, "the variable must be wind, temperature, humidity, clouds, pressure or 1-5, not '0'");
 }
 
+TEST(ParseCommandLine, ReportTakesOneInputAndAnOptionalLimitAndFormat) {
+  using Format = palbrex::control::ReportRequest::Format;
+  struct Row {
+    std::vector<std::string> arguments;
+    std::string input;
+    std::optional<std::int32_t> limit;
+    Format format;
+  };
+  const std::vector<Row> rows = {
+      {{"--report", "in.dat"}, "in.dat", std::nullopt, Format::text},
+      {{"in.dat  ", "--report", "-l", "0", "--format", "csv"}, "in.dat", 0, Format::csv},
+      {{"--format=csv", "--limit=-3", "--format=text", "--report", "-q", "--", "-in.dat"}, "-in.dat", -3, Format::text},
+  };
+  for (const Row& row : rows) {
+    CommandLine line = parse_command_line(row.arguments);
+    ASSERT_EQ(line.action, CommandLine::Action::report) << line.error;
+    EXPECT_EQ(line.report.input_name, row.input);
+    EXPECT_EQ(line.report.hour_limit, row.limit);
+    EXPECT_EQ(line.report.format, row.format);
+  }
+}
+
 TEST(UsageText, NamesEveryOption) {
-  for (const char* option : {"--station", "--limit", "--variable", "--list", "--log", "--quiet", "--help", "--version",
+  for (const char* option : {"--station", "--limit", "--variable", "--list", "--log", "--quiet", "--report", "--format",
+                             "--help", "--version",
                              "-s,", "-l,", "-t,", "-q,", "-h,", "-V,"}) {
     EXPECT_NE(palbrex::control::usage_text().find(option), std::string::npos) << option;
   }

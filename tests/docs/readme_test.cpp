@@ -1,7 +1,7 @@
 // Keeps README.md true to the program. The console session that the README
 // shows is replayed with examples/answers.txt and compared byte for byte,
 // and the start of the list file that it shows must be the start of the
-// list file of that run.
+// list file of that run; the gap report it shows is that of the example.
 //
 // Line ends: the program ends every console and list-file line with CR LF;
 // the README shows plain lines. The test first checks that every line the
@@ -107,7 +107,7 @@ class Readme : public testing::Test {
 
   // Runs the program in a fresh copy of the example's layout with `input`
   // on standard input.
-  Outcome run(const std::string& input, const std::string& name) {
+  Outcome run(const std::string& input, const std::string& name, const std::vector<std::string>& arguments = {}) {
     fs::path work = root_ / name;
     fs::path scratch = root_ / (name + "-scratch");
     fs::create_directories(work / "examples");
@@ -117,7 +117,7 @@ class Readme : public testing::Test {
     write_bytes(root_ / (name + ".stdin"), input);
     fs::path logs = root_ / (name + "-logs");
     fs::create_directories(logs);
-    return run_binary(PALBREX_BINARY, work, root_ / (name + ".stdin"), logs, {{"TMP", scratch.string()}});
+    return run_binary(PALBREX_BINARY, work, root_ / (name + ".stdin"), logs, {{"TMP", scratch.string()}}, arguments);
   }
 
   fs::path root_;
@@ -167,6 +167,41 @@ TEST_F(Readme, ListFileIsTheStartOfTheRealOne) {
   EXPECT_EQ(list.substr(0, shown->size()), *shown)
       << "README.md's list file differs from a real run's; the real one begins:\n"
       << list.substr(0, shown->size());
+}
+
+TEST_F(Readme, ReportIsTheOutputOfARealRun) {
+  std::optional<std::string> shown = block_after(readme_, "<!-- report of the example");
+  ASSERT_TRUE(shown) << "README.md: no fenced block after a '<!-- report of the example' line";
+
+  Outcome report = run("", "report", {"--report", "--limit=4", "examples/surf.dat"});
+  ASSERT_EQ(report.status, 0) << report.err;
+  EXPECT_EQ(report.err, "");
+  EXPECT_EQ(*shown, report.out) << "README.md's report differs from a real run's:\n" << report.out;
+  EXPECT_TRUE(fs::is_empty(root_ / "report" / "build")) << "the report writes no file";
+}
+
+// The manual page shows the same report, for surf.dat in the current
+// directory, in roff: '-' written "\-", an empty line "\&".
+TEST_F(Readme, ManPageReportIsTheOutputOfARealRun) {
+  std::vector<std::string> page = lines_of(read_bytes(source_dir / "man" / "palbrex.1"));
+  std::string shown;
+  bool found = false;
+  for (std::size_t i = 0; i + 1 < page.size() && !found; ++i) {
+    if (page[i].rfind(".\\\" report of the example", 0) != 0 || page[i + 1] != ".EX") continue;
+    found = true;
+    for (std::size_t j = i + 2; j < page.size() && page[j] != ".EE"; ++j) {
+      std::string line = page[j] == "\\&" ? "" : page[j];
+      for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) line.replace(at, 2, "-");
+      shown += line + "\n";
+    }
+  }
+  ASSERT_TRUE(found) << "man/palbrex.1: no .EX block after a '.\\\" report of the example' line";
+
+  Outcome report = run("", "report", {"--report", "--limit=4", "examples/surf.dat"});
+  ASSERT_EQ(report.status, 0) << report.err;
+  std::string expected = report.out;
+  expected.replace(0, expected.find('\n'), "Gap inventory of surf.dat, with what hour limit 4 would fill");
+  EXPECT_EQ(shown, expected) << "man/palbrex.1's report differs from a real run's:\n" << expected;
 }
 
 }  // namespace

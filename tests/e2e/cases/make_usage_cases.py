@@ -42,6 +42,15 @@ CASES = [
      "palbrex: the limit must be a whole number from -2147483648 to 2147483647, not '2147483648'"),
     ("limit_empty", ["-s", "14742", "--limit=", "-t", "wind", "in.dat", "out.dat"], "not ''"),
     ("empty_output_name", GOOD + ["in.dat", ""], "palbrex: empty file name for OUTPUT"),
+    ("report_with_output", ["--report", "in.dat", "out.dat"], "palbrex: extra argument 'out.dat'"),
+    ("report_without_input", ["--report", "--limit=4"], "palbrex: missing INPUT"),
+    ("report_with_station", ["--report", "-s", "14742", "in.dat"],
+     "palbrex: --station does not go with --report, which writes no file"),
+    ("report_with_log", ["--report", "--log=out.dat", "in.dat"],
+     "palbrex: --log does not go with --report, which writes no file"),
+    ("report_format_unknown", ["--report", "--format=xml", "in.dat"],
+     "palbrex: the format must be text or csv, not 'xml'"),
+    ("format_without_report", GOOD + ["--format=csv", "in.dat", "out.dat"], "palbrex: --format goes with --report only"),
 ]
 
 for name, arguments, first_line in CASES:
