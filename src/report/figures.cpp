@@ -5,11 +5,6 @@
 
 namespace palbrex::report {
 
-std::string_view variable_name(std::size_t var_type) {
-  static constexpr std::array<std::string_view, 5> names = {"wind", "temperature", "humidity", "clouds", "pressure"};
-  return names[var_type - 1];
-}
-
 std::string concat(std::initializer_list<std::string_view> parts) {
   std::string text;
   for (std::string_view part : parts) text += part;

@@ -12,9 +12,6 @@ namespace palbrex::report {
 
 // The texts that both forms of the report write.
 
-// The variable's name as the command line knows it (var_type 1-5).
-std::string_view variable_name(std::size_t var_type);
-
 // A count in tenths written with one decimal: 229 gives "22.9".
 std::string one_decimal(std::int64_t tenths);
 

@@ -11,6 +11,7 @@
 
 namespace palbrex::report {
 
+// The five variables, in the order of their numbers.
 inline constexpr std::size_t variable_count = 5;
 
 // One variable of one station.
@@ -21,7 +22,7 @@ struct SeriesEntry {
 
 struct StationEntry {
   std::int32_t id = 0;
-  std::array<SeriesEntry, variable_count> series;  // variables 1-5
+  std::array<SeriesEntry, variable_count> series;  // as surfdat::variables()
 };
 
 // Everything the report shows about one file.

@@ -7,6 +7,7 @@
 #include "surfdat/prochd.hpp"
 #include "surfdat/records.hpp"
 #include "surfdat/surf_record.hpp"
+#include "surfdat/variables.hpp"
 
 namespace palbrex::report {
 
@@ -48,13 +49,13 @@ struct StationScan {
 void scan_station(StationScan& scan, const surfdat::SurfRecord& record, std::int32_t stn_index,
                   const TimeStamp& stamp) {
   gapfill::LastValid values = gapfill::all_values(record.station(stn_index));
-  for (std::int32_t var_type = 1; var_type <= static_cast<std::int32_t>(variable_count); ++var_type) {
-    SeriesStats& stats = scan.stats[static_cast<std::size_t>(var_type - 1)];
+  for (std::size_t v = 0; v < variable_count; ++v) {
+    std::int32_t var_type = surfdat::variables()[v].type;
+    SeriesStats& stats = scan.stats[v];
+    // Presence as the fill judges it, and the values it would start from.
     bool present = surfdat::value_present(record, var_type, stn_index);
     if (present) {
-      if (!scan.fills.empty() && stats.open_gap() > 0) {
-        scan.fills[static_cast<std::size_t>(var_type - 1)].closed(stats.open_gap(), scan.last_valid, values);
-      }
+      if (!scan.fills.empty() && stats.open_gap() > 0) scan.fills[v].closed(stats.open_gap(), scan.last_valid, values);
       gapfill::refresh(scan.last_valid, values, var_type);
     }
     stats.add(present, stamp);
@@ -78,9 +79,7 @@ Inventory take_inventory(textio::Unit& input, std::string input_name, std::optio
   std::vector<StationScan> stations(header.station_ids.size());
   if (hour_limit) {
     for (StationScan& scan : stations) {
-      for (std::int32_t var_type = 1; var_type <= static_cast<std::int32_t>(variable_count); ++var_type) {
-        scan.fills.emplace_back(var_type, *hour_limit);
-      }
+      for (const surfdat::Variable& variable : surfdat::variables()) scan.fills.emplace_back(variable.type, *hour_limit);
     }
   }
 

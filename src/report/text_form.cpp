@@ -3,6 +3,7 @@
 
 #include "report/figures.hpp"
 #include "report/forms.hpp"
+#include "surfdat/variables.hpp"
 #include "report/text_table.hpp"
 
 namespace palbrex::report {
@@ -38,7 +39,7 @@ std::string counts_table(const StationEntry& station, bool sub) {
                  "mean gap"});
   for (std::size_t v = 0; v < variable_count; ++v) {
     const SeriesStats& s = station.series[v].stats;
-    table.add_row({std::string(variable_name(v + 1)), to_string(s.time_steps()), to_string(s.present()),
+    table.add_row({std::string(surfdat::variables()[v].option_name), to_string(s.time_steps()), to_string(s.present()),
                    to_string(s.missing()), one_decimal(tenths(s.missing() * 100, s.time_steps())),
                    to_string(s.gaps()), to_string(s.longest_gap()),
                    s.longest_gap_start() ? stamp_text(*s.longest_gap_start(), sub) : "-",
@@ -54,7 +55,7 @@ std::string lengths_table(const StationEntry& station, bool with_fill) {
   table.add_row(heading);
   for (std::size_t v = 0; v < variable_count; ++v) {
     const SeriesEntry& entry = station.series[v];
-    std::vector<std::string> row = {std::string(variable_name(v + 1))};
+    std::vector<std::string> row = {std::string(surfdat::variables()[v].option_name)};
     for (std::int64_t count : entry.stats.gap_bins()) row.push_back(to_string(count));
     if (with_fill) {
       const FillOutcome& f = *entry.fill;
