@@ -137,6 +137,7 @@ tic=$(awk 'NR == 1 { first = $1 } { last = $1 }
 {
   echo "set terminal pngcairo size 960,$((panels * 360 + 40)) font 'Sans,11'"
   echo "set output '$tmp/picture.png'"
+  # shellcheck disable=SC2028  # the \n is for gnuplot
   echo "set xdata time; set timefmt '%s'; set format x \"%H:%M\\nday %j\"; set xtics $tic"
   echo "set grid; set key outside right top box"
   echo "set offsets 0, 0, graph 0.05, graph 0.05"
