@@ -40,8 +40,6 @@ class SeriesStats {
   // Where the longest gap (the first of them on a tie) starts.
   [[nodiscard]] const std::optional<TimeStamp>& longest_gap_start() const { return longest_start_; }
   [[nodiscard]] const std::array<std::int64_t, gap_bin_count>& gap_bins() const { return bins_; }
-  // The length of the gap the series is in, 0 after a present value.
-  [[nodiscard]] std::int64_t open_gap() const { return open_length_; }
 
  private:
   void close_gap();

@@ -2,8 +2,7 @@
 
 #include <vector>
 
-#include "gapfill/fill_rule.hpp"
-#include "gapfill/last_valid.hpp"
+#include "gapfill/gap_tracker.hpp"
 #include "surfdat/prochd.hpp"
 #include "surfdat/records.hpp"
 #include "surfdat/surf_record.hpp"
@@ -13,54 +12,42 @@ namespace palbrex::report {
 
 namespace {
 
-// What a fill of one variable of one station would do, judged by the fill's
-// own rule on the values the fill would start and end each line with.
+using Answer = gapfill::GapTracker::Answer;
+
+// What a fill of one series with the hour limit would do: the fill's own
+// gap tracker, fed the same time steps, decides every stretch.
 class FillAccount {
  public:
-  FillAccount(std::int32_t var_type, std::int32_t hour_limit) : var_type_(var_type), hour_limit_(hour_limit) {}
+  FillAccount(const surfdat::Variable& variable, std::size_t station, std::int32_t hour_limit)
+      : tracker_(variable, station, hour_limit) {}
 
-  // A gap of `missing` time steps closed by a time step with `closing`.
-  void closed(std::int64_t missing, const gapfill::LastValid& last, const gapfill::LastValid& closing) {
-    bool filled = gapfill::stretch_filled(var_type_, missing + 1, hour_limit_, last, closing);
-    ++(filled ? outcome_.filled_gaps : outcome_.left_gaps);
-    (filled ? outcome_.filled_steps : outcome_.left_steps) += missing;
+  void feed(const surfdat::SurfRecord& step) {
+    bool was_open = tracker_.stretch_open();
+    Answer answer = tracker_.feed(step);
+    // The closing time step is counted in the stretch, not among its missing ones.
+    if (was_open && !tracker_.stretch_open()) count(answer, tracker_.stretch_length() - 1);
   }
-  // A gap still open at the end of the input has nothing to close it.
-  void left_open(std::int64_t missing) {
-    if (missing == 0) return;
-    ++outcome_.left_gaps;
-    outcome_.left_steps += missing;
+  void finish() {
+    if (tracker_.stretch_open()) count(tracker_.finish(), tracker_.stretch_length());
   }
   [[nodiscard]] const FillOutcome& outcome() const { return outcome_; }
 
  private:
-  std::int32_t var_type_;
-  std::int32_t hour_limit_;
+  void count(Answer answer, std::int64_t missing) {
+    bool filled = answer == Answer::fill;
+    ++(filled ? outcome_.filled_gaps : outcome_.left_gaps);
+    (filled ? outcome_.filled_steps : outcome_.left_steps) += missing;
+  }
+
+  gapfill::GapTracker tracker_;
   FillOutcome outcome_;
 };
 
-// One station: its series, and the values a fill of each would start from.
+// One station's series, in the order of the variable table.
 struct StationScan {
   std::array<SeriesStats, variable_count> stats;
-  std::vector<FillAccount> fills;  // one per variable, with an hour limit only
-  gapfill::LastValid last_valid;
+  std::vector<FillAccount> fills;  // with an hour limit only
 };
-
-void scan_station(StationScan& scan, const surfdat::SurfRecord& record, std::int32_t stn_index,
-                  const TimeStamp& stamp) {
-  gapfill::LastValid values = gapfill::all_values(record.station(stn_index));
-  for (std::size_t v = 0; v < variable_count; ++v) {
-    std::int32_t var_type = surfdat::variables()[v].type;
-    SeriesStats& stats = scan.stats[v];
-    // Presence as the fill judges it, and the values it would start from.
-    bool present = surfdat::value_present(record, var_type, stn_index);
-    if (present) {
-      if (!scan.fills.empty() && stats.open_gap() > 0) scan.fills[v].closed(stats.open_gap(), scan.last_valid, values);
-      gapfill::refresh(scan.last_valid, values, var_type);
-    }
-    stats.add(present, stamp);
-  }
-}
 
 }  // namespace
 
@@ -69,33 +56,34 @@ Inventory take_inventory(textio::Unit& input, std::string input_name, std::optio
   // The header is read as the fill reads it; what the fill would copy of it
   // goes nowhere, and so does the console notice of a refused header.
   textio::Unit nowhere({.number = textio::unit_no::output, .name = {}, .fd = -1, .owns_fd = false});
-  surfdat::HeaderFacts header =
-      surfdat::copy_header(header_report, input, nowhere, surfdat::max_stations, {}, nowhere);
+  surfdat::HeaderFacts header = surfdat::prochd(header_report, input, nowhere, surfdat::max_stations, {}, nowhere);
 
   Inventory inventory;
   inventory.input_name = std::move(input_name);
-  inventory.subhourly = header.subhourly != 0;
+  inventory.subhourly = header.subhourly;
   inventory.hour_limit = hour_limit;
   std::vector<StationScan> stations(header.station_ids.size());
   if (hour_limit) {
-    for (StationScan& scan : stations) {
-      for (const surfdat::Variable& variable : surfdat::variables()) scan.fills.emplace_back(variable.type, *hour_limit);
+    for (std::size_t s = 0; s < stations.size(); ++s) {
+      for (const surfdat::Variable& variable : surfdat::variables()) {
+        stations[s].fills.emplace_back(variable, s, *hour_limit);
+      }
     }
   }
 
   StepCheck steps(inventory.subhourly);
   surfdat::SurfRecord record;
   std::int32_t end_of_file = 0;
-  for (bool first = true;; first = false) {
-    surfdat::rds(header.subhourly, header.n_stations, input, record, end_of_file);
+  for (;;) {
+    surfdat::rds(header.subhourly ? 1 : 0, header.n_stations, input, record, end_of_file);
     if (end_of_file != 0) break;
     TimeStamp stamp = stamp_of(record);
     steps.add(stamp);
     for (std::size_t s = 0; s < stations.size(); ++s) {
-      auto stn_index = static_cast<std::int32_t>(s + 1);
-      // As in the fill, every value starts out as the first time step's.
-      if (first) stations[s].last_valid = gapfill::all_values(record.station(stn_index));
-      scan_station(stations[s], record, stn_index, stamp);
+      for (std::size_t v = 0; v < variable_count; ++v) {
+        stations[s].stats[v].add(surfdat::variables()[v].present(record, s), stamp);
+      }
+      for (FillAccount& fill : stations[s].fills) fill.feed(record);
     }
   }
 
@@ -104,13 +92,12 @@ Inventory take_inventory(textio::Unit& input, std::string input_name, std::optio
     StationEntry& entry = inventory.stations.emplace_back();
     entry.id = header.station_ids[s];
     for (std::size_t v = 0; v < variable_count; ++v) {
-      SeriesStats& stats = stations[s].stats[v];
+      stations[s].stats[v].finish();
+      entry.series[v].stats = stations[s].stats[v];
       if (hour_limit) {
-        stations[s].fills[v].left_open(stats.open_gap());
+        stations[s].fills[v].finish();
         entry.series[v].fill = stations[s].fills[v].outcome();
       }
-      stats.finish();
-      entry.series[v].stats = stats;
     }
   }
   return inventory;

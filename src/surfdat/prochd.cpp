@@ -1,6 +1,5 @@
 #include "surfdat/prochd.hpp"
 
-#include <algorithm>
 #include <array>
 #include <string_view>
 #include <utility>
@@ -117,22 +116,26 @@ void copy_station_details(Unit& input, Unit& output, StationList& stations, std:
   stop_after_report(console_out);
 }
 
-[[noreturn]] void report_station(Unit& list, Unit& console_out, std::int32_t stn_id,
-                                 const std::vector<std::int32_t>& station_ids, std::int32_t n_stations) {
+[[noreturn]] void report_station(Unit& list, Unit& console_out, std::int32_t stn_id, const StationList& stations,
+                                 std::int32_t n_stations) {
   begin_report(list, "PROCHD:  Invalid Station ID");
   textio::write_free(list, std::string_view("Requested station ID = "), stn_id);
   textio::write_free(list, std::string_view("Station IDs found in SURF.DAT file:"));
   for (std::int32_t i = 1; i <= n_stations; ++i) {
-    textio::write_free(list, i, station_ids[static_cast<std::size_t>(i - 1)]);
+    textio::write_free(list, i, stations.ids[static_cast<std::size_t>(i - 1)]);
   }
   stop_after_report(console_out);
 }
 
 }  // namespace
 
-HeaderFacts copy_header(Unit& list, Unit& input, Unit& output, std::int32_t capacity,
-                        std::span<const AddedComment> added, Unit& console_out) {
+HeaderFacts prochd(Unit& list, Unit& input, Unit& output, std::int32_t capacity, std::span<const Series> targets,
+                   Unit& console_out) {
   StationList stations(capacity);
+  for (const Series& target : targets) {
+    if (!valid_var_type(target.var_type)) report_var_type(list, console_out, target.var_type);
+  }
+
   FixedText<16> dataset_name;
   FixedText<16> dataset_version;
   FixedText<64> dataset_label;
@@ -149,7 +152,7 @@ HeaderFacts copy_header(Unit& list, Unit& input, Unit& output, std::int32_t capa
   });
   located("in prochd, writing the comment count", [&] {
     textio::write_fixed(output, comment_count_line,
-                        textio::store_integer(std::int64_t{comment_count} + static_cast<std::int64_t>(added.size())));
+                        textio::store_integer(std::int64_t{comment_count} + static_cast<std::int64_t>(targets.size())));
   });
   for (std::int32_t i = 1; i <= comment_count; ++i) {
     FixedText<80> comment;
@@ -157,8 +160,8 @@ HeaderFacts copy_header(Unit& list, Unit& input, Unit& output, std::int32_t capa
             [&] { textio::read_fixed(input, comment_line, comment); });
     textio::write_fixed(output, comment_line, comment.view());
   }
-  for (const AddedComment& comment : added) {
-    textio::write_fixed(output, added_comment_line, comment.text, comment.stn_id);
+  for (const Series& target : targets) {
+    textio::write_fixed(output, added_comment_line, variable(target.var_type).added_comment, target.stn_id);
   }
 
   FixedText<8> header_keyword;
@@ -178,42 +181,36 @@ HeaderFacts copy_header(Unit& list, Unit& input, Unit& output, std::int32_t capa
   }
 
   HeaderFacts facts;
-  facts.subhourly = dataset_version == subhourly_version ? 1 : 0;
-  if (facts.subhourly != 0) {
+  facts.subhourly = dataset_version == subhourly_version;
+  if (facts.subhourly) {
     FixedText<8> extra_text;
     located("in prochd, reading the line after the keyword",
             [&] { textio::read_fixed(input, eight_column_line, extra_text); });
     textio::write_fixed(output, eight_column_line, extra_text.view());
   }
-  facts.n_stations = located("in prochd, reading the integer line ending with the station count",
-                             [&] { return copy_integer_line(input, output, facts.subhourly != 0); });
-  if (facts.n_stations > capacity) report_too_many(list, console_out, facts.n_stations, capacity);
+  std::int32_t n_stations = located("in prochd, reading the integer line ending with the station count",
+                                    [&] { return copy_integer_line(input, output, facts.subhourly); });
+  if (n_stations > capacity) report_too_many(list, console_out, n_stations, capacity);
 
   if (id_list_form) {
-    located("in prochd, reading the station IDs",
-            [&] { copy_station_ids(input, output, stations, facts.n_stations); });
+    located("in prochd, reading the station IDs", [&] { copy_station_ids(input, output, stations, n_stations); });
   } else {
     located("in prochd, reading the station detail lines",
-            [&] { copy_station_details(input, output, stations, facts.n_stations); });
+            [&] { copy_station_details(input, output, stations, n_stations); });
   }
-  facts.station_ids.assign(stations.ids.begin(), stations.ids.begin() + std::max(facts.n_stations, 0));
+  facts.n_stations = n_stations;
+  if (n_stations > 0) facts.station_ids.assign(stations.ids.begin(), stations.ids.begin() + n_stations);
+
+  for (const Series& target : targets) {
+    // The last match wins when an ID is listed twice.
+    std::int32_t stn_index = 0;
+    for (std::int32_t i = 1; i <= n_stations; ++i) {
+      if (stations.ids[static_cast<std::size_t>(i - 1)] == target.stn_id) stn_index = i;
+    }
+    if (stn_index == 0) report_station(list, console_out, target.stn_id, stations, n_stations);
+    facts.stn_index.push_back(stn_index);
+  }
   return facts;
-}
-
-void prochd(Unit& list, Unit& input, Unit& output, std::int32_t capacity, std::int32_t stn_id, std::int32_t var_type,
-            Unit& console_out, std::int32_t& n_stations, std::int32_t& stn_index, std::int32_t& subhourly) {
-  if (!valid_var_type(var_type)) report_var_type(list, console_out, var_type);
-  const AddedComment added[] = {{variable(var_type).added_comment, stn_id}};
-  HeaderFacts facts = copy_header(list, input, output, capacity, added, console_out);
-  n_stations = facts.n_stations;
-  subhourly = facts.subhourly;
-
-  // The last match wins when an ID is listed twice.
-  stn_index = 0;
-  for (std::int32_t i = 1; i <= n_stations; ++i) {
-    if (facts.station_ids[static_cast<std::size_t>(i - 1)] == stn_id) stn_index = i;
-  }
-  if (stn_index == 0) report_station(list, console_out, stn_id, facts.station_ids, n_stations);
 }
 
 }  // namespace palbrex::surfdat
