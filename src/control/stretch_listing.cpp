@@ -54,10 +54,7 @@ void StretchListing::close(std::size_t s, std::int64_t last_seq, std::int32_t le
   stretch.last = last_seq;
   stretch.length = length;
   stretch.filled = filled;
-  StretchTally& tally = tallies_[s];
-  std::int32_t missing = closed ? length - 1 : length;
-  (filled ? tally.gaps_filled : tally.gaps_left) += 1;
-  (filled ? tally.steps_filled : tally.steps_left) += missing;
+  tallies_[s].count(filled, closed ? length - 1 : length);
 }
 
 void StretchListing::written(const surfdat::SurfRecord& as_read, const surfdat::SurfRecord& as_written,
@@ -114,12 +111,7 @@ std::string StretchListing::where() const { return stretches_.empty() ? std::str
 
 StretchTally StretchListing::tally() const {
   StretchTally sum;
-  for (const StretchTally& t : tallies_) {
-    sum.gaps_filled += t.gaps_filled;
-    sum.steps_filled += t.steps_filled;
-    sum.gaps_left += t.gaps_left;
-    sum.steps_left += t.steps_left;
-  }
+  for (const StretchTally& t : tallies_) sum += t;
   return sum;
 }
 

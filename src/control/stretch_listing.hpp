@@ -9,19 +9,14 @@
 
 #include "control/change_log.hpp"
 #include "gapfill/gap_tracker.hpp"
+#include "gapfill/stretch_tally.hpp"
 #include "surfdat/prochd.hpp"
 #include "surfdat/surf_record.hpp"
 #include "textio/unit.hpp"
 
 namespace palbrex::control {
 
-// What the run did with the stretches of its series, for the closing line.
-struct StretchTally {
-  std::int64_t gaps_filled = 0;
-  std::int64_t steps_filled = 0;
-  std::int64_t gaps_left = 0;
-  std::int64_t steps_left = 0;
-};
+using gapfill::StretchTally;
 
 // Puts every stretch handled into the list file, and its values into the
 // change log when there is one, as its time steps are written to the output.

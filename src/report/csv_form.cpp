@@ -23,8 +23,8 @@ void append_row(std::string& text, std::int32_t station, const surfdat::Variable
   text += concat({joined(figures, ','), ",", one_decimal(tenths(s.missing(), s.gaps())), ","});
   text += concat({joined(s.gap_bins(), ','), ","});
   if (entry.fill) {
-    const FillOutcome& f = *entry.fill;
-    figures = {f.filled_gaps, f.filled_steps, f.left_gaps, f.left_steps};
+    const gapfill::StretchTally& f = *entry.fill;
+    figures = {f.gaps_filled, f.steps_filled, f.gaps_left, f.steps_left};
     text += joined(figures, ',');
   } else {
     text += ",,,";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gapfill/stretch_tally.hpp"
 #include "report/series_stats.hpp"
 #include "report/step_check.hpp"
 
@@ -17,7 +18,7 @@ inline constexpr std::size_t variable_count = 5;
 // One variable of one station.
 struct SeriesEntry {
   SeriesStats stats;
-  std::optional<FillOutcome> fill;  // only when an hour limit was given
+  std::optional<gapfill::StretchTally> fill;  // what a fill with the hour limit would do; with one only
 };
 
 struct StationEntry {

@@ -16,14 +16,6 @@ inline constexpr std::array<std::int64_t, gap_bin_count - 1> gap_bin_upper = {1,
 
 std::size_t gap_bin(std::int64_t length);
 
-// What a fill with a given hour limit would do to the gaps of one series.
-struct FillOutcome {
-  std::int64_t filled_gaps = 0;
-  std::int64_t filled_steps = 0;
-  std::int64_t left_gaps = 0;
-  std::int64_t left_steps = 0;
-};
-
 // The completeness of one series (one variable of one station), fed its
 // presence one time step at a time.
 class SeriesStats {

@@ -30,17 +30,13 @@ class FillAccount {
   void finish() {
     if (tracker_.stretch_open()) count(tracker_.finish(), tracker_.stretch_length());
   }
-  [[nodiscard]] const FillOutcome& outcome() const { return outcome_; }
+  [[nodiscard]] const gapfill::StretchTally& tally() const { return tally_; }
 
  private:
-  void count(Answer answer, std::int64_t missing) {
-    bool filled = answer == Answer::fill;
-    ++(filled ? outcome_.filled_gaps : outcome_.left_gaps);
-    (filled ? outcome_.filled_steps : outcome_.left_steps) += missing;
-  }
+  void count(Answer answer, std::int64_t missing) { tally_.count(answer == Answer::fill, missing); }
 
   gapfill::GapTracker tracker_;
-  FillOutcome outcome_;
+  gapfill::StretchTally tally_;
 };
 
 // One station's series, in the order of the variable table.
@@ -96,7 +92,7 @@ Inventory take_inventory(textio::Unit& input, std::string input_name, std::optio
       entry.series[v].stats = stations[s].stats[v];
       if (hour_limit) {
         stations[s].fills[v].finish();
-        entry.series[v].fill = stations[s].fills[v].outcome();
+        entry.series[v].fill = stations[s].fills[v].tally();
       }
     }
   }

@@ -58,8 +58,8 @@ std::string lengths_table(const StationEntry& station, bool with_fill) {
     std::vector<std::string> row = {std::string(surfdat::variables()[v].option_name)};
     for (std::int64_t count : entry.stats.gap_bins()) row.push_back(to_string(count));
     if (with_fill) {
-      const FillOutcome& f = *entry.fill;
-      for (std::int64_t figure : {f.filled_gaps, f.filled_steps, f.left_gaps, f.left_steps}) {
+      const gapfill::StretchTally& f = *entry.fill;
+      for (std::int64_t figure : {f.gaps_filled, f.steps_filled, f.gaps_left, f.steps_left}) {
         row.push_back(to_string(figure));
       }
     }
