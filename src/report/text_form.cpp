@@ -4,6 +4,7 @@
 #include "report/figures.hpp"
 #include "report/forms.hpp"
 #include "surfdat/variables.hpp"
+#include "textio/run_end.hpp"
 #include "report/text_table.hpp"
 
 namespace palbrex::report {
@@ -71,7 +72,8 @@ std::string lengths_table(const StationEntry& station, bool with_fill) {
 }  // namespace
 
 std::string text_form(const Inventory& inventory) {
-  std::string text = concat({"Gap inventory of ", inventory.input_name});
+  // The name as given, safe to show on a terminal.
+  std::string text = concat({"Gap inventory of ", textio::printable(inventory.input_name)});
   if (inventory.hour_limit) text += concat({", with what hour limit ", to_string(*inventory.hour_limit), " would fill"});
   text += '\n';
   text += time_stamp_lines(inventory);

@@ -102,6 +102,7 @@ struct FaultCase {
   std::string name = {};
   std::vector<Given> given = {};
   std::string answers = {};
+  std::vector<std::string> arguments = {};  // the option form, when given
   std::vector<EnvSetting> env = {};
   bool as_nobody = false;               // the run is made by the unprivileged user 65534
   bool stdout_full = false;             // standard output is /dev/full
@@ -408,6 +409,11 @@ std::vector<FaultCase> fault_cases() {
                .answers = answers(),
                .stdout_full = true,
                .expect = refused(12, {"No space left on device", "errno 28", "(unit 6)"})});
+  t.push_back({.name = "report_stdout_on_full_device",
+               .given = {input},
+               .arguments = {"--report", "in.dat"},
+               .stdout_full = true,
+               .expect = refused(12, {"No space left on device", "errno 28", "(unit 6)"})});
 
   // Files that exist but cannot be written, or names that cannot be created.
   t.push_back({.name = "list_in_unwritable_directory",
@@ -701,9 +707,10 @@ ChildEnd decode(int wait_status) {
     if (setgid(nobody_group) != 0) give_up("fail", "setgid(65534)");
     if (setuid(nobody_user) != 0) give_up("fail", "setuid(65534)");
   }
-  char name[] = "palbrex";
-  char* argv[] = {name, nullptr};
-  fexecve(binary, argv, environ);
+  std::vector<char*> argv = {const_cast<char*>("palbrex")};
+  for (const std::string& argument : c.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  fexecve(binary, argv.data(), environ);
   give_up("fail", "exec " PALBREX_BINARY);
   _exit(127);
 }
