@@ -180,6 +180,11 @@ def main():
     write_case_folder("report_missing_input", stdin=None, status=8, files={}, expect={},
                       args=["--report", "missing.dat"], stdout="",
                       stderr=["palbrex: file not found, but opened with status 'old' (unit 9, file 'missing.dat')"])
+    header_only = "".join(example.splitlines(keepends=True)[:7])
+    write_case_folder("report_header_only", stdin=None, status=0, files={"in.dat": header_only}, expect={},
+                      args=["--report", "-l", "4", "in.dat"],
+                      stdout=text_form("in.dat", 4, "Time steps: 0 (hourly)\nOut of step: 0 (expected step 3600 s)\n",
+                                       [(sid, [full(0)] * 5) for sid in (23188, 72519, 94847)]))
     cut = example[:example.index("1998   1   3")] + "1998 1 3\n 2.0 9999\n"
     write_case_folder("report_cut_time_step", stdin=None, status=0, files={"in.dat": cut}, expect={},
                       args=["--report", "--format=csv", "in.dat"],
