@@ -6,9 +6,11 @@
 #include <new>
 #include <string>
 
+#include "control/command_line.hpp"
 #include "control/record_scan.hpp"
 #include "control/run_settings.hpp"
 #include "control/run_setup.hpp"
+#include "surfdat/variables.hpp"
 #include "textio/files.hpp"
 #include "textio/run_end.hpp"
 #include "textio/unit.hpp"
@@ -30,16 +32,41 @@ void write_diagnostic(int err_fd, const std::string& diagnostic) {
 }
 
 // The files of the run, closed in the order they would be reported.
-void close_all(RunFiles& files, textio::Unit& console_out) {
-  for (auto* unit : {files.output.get(), files.list.get(), files.input.get()}) {
+void close_all(RunFiles& files) {
+  for (auto* unit : {files.output.get(), files.list.get(), files.log.get(), files.input.get()}) {
     if (unit != nullptr) unit->close();
   }
-  console_out.close();
+}
+
+// Lines of the program's own, such as --help, as they are, LF-ended.
+void say(textio::Unit& console, std::string_view text) {
+  console.put(text);
+  console.end_statement();
+}
+
+std::string counted(std::int64_t n, std::string_view thing) {
+  return std::to_string(n) + " " + std::string(thing) + (n == 1 ? "" : "s");
+}
+
+// "wind at station 23188: 2 gaps filled (4 time steps), 1 left as they
+// were (7 time steps); wrote out.dat and out.dat.lst"
+std::string summary_line(const RunSettings& settings, const StretchTally& tally) {
+  std::string line = "palbrex: " + std::string(surfdat::variable(settings.var_type).option_name) + " at station " +
+                     std::to_string(settings.stn_id) + ": " + counted(tally.gaps_filled, "gap") + " filled (" +
+                     counted(tally.steps_filled, "time step") + "), " + std::to_string(tally.gaps_left) +
+                     " left as they were (" + counted(tally.steps_left, "time step") + "); wrote " +
+                     textio::printable(settings.output_name);
+  if (settings.log_name.empty()) {
+    line += " and " + textio::printable(settings.list_name);
+  } else {
+    line += ", " + textio::printable(settings.list_name) + " and " + textio::printable(settings.log_name);
+  }
+  return line + "\n";
 }
 
 }  // namespace
 
-int run_palbrex(int in_fd, int out_fd, int err_fd) {
+int run_palbrex(std::span<const std::string> arguments, int in_fd, int out_fd, int err_fd) {
   textio::Unit console_in(
       {.number = textio::unit_no::console_in, .name = {}, .fd = in_fd, .owns_fd = false, .show_each_statement = false});
   textio::Unit console_out({.number = textio::unit_no::console_out,
@@ -47,20 +74,51 @@ int run_palbrex(int in_fd, int out_fd, int err_fd) {
                             .fd = out_fd,
                             .owns_fd = false,
                             .show_each_statement = true});
+  textio::Unit console_err(
+      {.number = textio::unit_no::error_out, .name = {}, .fd = err_fd, .owns_fd = false, .show_each_statement = true});
   try {
+    CommandLine command = parse_command_line(arguments);
+    switch (command.action) {
+      case CommandLine::Action::help:
+        say(console_out, usage_text());
+        console_out.close();
+        return textio::exit_normal;
+      case CommandLine::Action::version:
+        say(console_out, version_line());
+        console_out.close();
+        return textio::exit_normal;
+      case CommandLine::Action::usage_error:
+        say(console_err, "palbrex: " + command.error + "\nTry 'palbrex --help' for more information.\n");
+        console_err.close();
+        return exit_usage;
+      case CommandLine::Action::dialogue:
+      case CommandLine::Action::run:
+        break;
+    }
+    bool dialogue = command.action == CommandLine::Action::dialogue;
     RunSettings settings;
     RunFiles files;
+    StretchTally tally;
     int status = textio::exit_normal;
     try {
-      run_setup({console_in, console_out}, settings, files);
-      record_scan(settings, files, console_out);
+      if (dialogue) {
+        run_dialogue({console_in, console_out}, settings, files);
+        tally = record_scan(settings, files, console_out);
+      } else {
+        settings = command.settings;
+        open_run({console_in, console_out}, settings, files);
+        tally = record_scan(settings, files, console_err);
+      }
     } catch (const textio::RunEnd& end) {
       if (end.status() != textio::exit_program_error) throw;
       // A report in the list file: the run stops as at its normal end, with
       // the status of a failed run.
       status = end.status();
     }
-    close_all(files, console_out);
+    close_all(files);
+    console_out.close();
+    if (!dialogue && status == textio::exit_normal && !command.quiet) say(console_err, summary_line(settings, tally));
+    console_err.close();
     return status;
   } catch (const textio::RunEnd& end) {
     write_diagnostic(err_fd, end.diagnostic());

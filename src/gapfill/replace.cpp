@@ -102,13 +102,16 @@ bool ends_observed(std::int32_t var_type, const LastValid& last, const LastValid
 // Reads the held time steps back and writes each to the output file, then
 // to the list file, filled when `fill` is given.
 void write_stretch(Unit& scratch, std::int32_t gap_count, const Fill* fill, std::int32_t subhourly,
-                   std::int32_t n_stations, Unit& output, Unit& list, SurfRecord& record) {
+                   std::int32_t n_stations, Unit& output, Unit& list, SurfRecord& record, StretchObserver& observer) {
   scratch.rewind();
+  SurfRecord as_read;
   for (std::int32_t i = 1; i <= gap_count; ++i) {
     std::int32_t end_of_file = 0;
     surfdat::rds(subhourly, n_stations, scratch, record, end_of_file);
     if (end_of_file != 0) scratch.fail_end_of_file("reading back a held time step");
+    as_read = record;
     if (fill != nullptr) fill->apply(record, i);
+    observer.time_step(as_read, record, fill != nullptr);
     Unit::OutputMark before = output.mark();
     surfdat::wrs(subhourly, n_stations, output, record);
     // The list file gets the same lines: copied when they are still at hand.
@@ -124,7 +127,7 @@ void write_stretch(Unit& scratch, std::int32_t gap_count, const Fill* fill, std:
 // The gap's steps: held, read on to the closing one, then written.
 void handle_gap(std::int32_t var_type, std::int32_t subhourly, std::int32_t stn_index, std::int32_t hour_limit,
                 std::int32_t n_stations, Unit& input, Unit& output, Unit& list, SurfRecord& record,
-                LastValid& last_valid, std::int32_t& end_of_input) {
+                LastValid& last_valid, StretchObserver& observer, std::int32_t& end_of_input) {
   end_of_input = 0;
   textio::write_free(list, separator);
   textio::write_free(list);
@@ -138,7 +141,8 @@ void handle_gap(std::int32_t var_type, std::int32_t subhourly, std::int32_t stn_
     surfdat::rds(subhourly, n_stations, input, record, end_of_file);
     if (end_of_file != 0) {
       // No closing time step: the held ones go on as they were read.
-      write_stretch(*scratch, gap_count, nullptr, subhourly, n_stations, output, list, record);
+      write_stretch(*scratch, gap_count, nullptr, subhourly, n_stations, output, list, record, observer);
+      observer.stretch_done(gap_count, false);
       end_of_input = 1;
       scratch->close();
       return;
@@ -156,7 +160,8 @@ void handle_gap(std::int32_t var_type, std::int32_t subhourly, std::int32_t stn_
   if (gap_count <= hour_limit && ends_observed(var_type, last_valid, closing)) {
     fill.emplace(var_type, stn_index, gap_count, last_valid, closing, closing_cloud_aux);
   }
-  write_stretch(*scratch, gap_count, fill ? &*fill : nullptr, subhourly, n_stations, output, list, record);
+  write_stretch(*scratch, gap_count, fill ? &*fill : nullptr, subhourly, n_stations, output, list, record, observer);
+  observer.stretch_done(gap_count - 1, fill.has_value());
   refresh(last_valid, closing, var_type);
   scratch->close();
 }
@@ -165,12 +170,12 @@ void handle_gap(std::int32_t var_type, std::int32_t subhourly, std::int32_t stn_
 
 void replace(std::int32_t var_type, std::int32_t subhourly, std::int32_t stn_index, std::int32_t hour_limit,
              std::int32_t n_stations, Unit& input, Unit& output, Unit& list, SurfRecord& record, LastValid& last_valid,
-             std::int32_t& end_of_input) {
+             StretchObserver& observer, std::int32_t& end_of_input) {
   std::string where = "in replace, handling the gap that opens at the time step " + std::to_string(record.end_year) +
                       " " + std::to_string(record.end_jday) + " " + std::to_string(record.end_hour);
   textio::located(where, [&] {
     handle_gap(var_type, subhourly, stn_index, hour_limit, n_stations, input, output, list, record, last_valid,
-               end_of_input);
+               observer, end_of_input);
   });
 }
 

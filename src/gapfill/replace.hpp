@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "gapfill/last_valid.hpp"
+#include "gapfill/stretch_observer.hpp"
 #include "surfdat/surf_record.hpp"
 #include "textio/unit.hpp"
 
@@ -18,9 +19,10 @@ namespace palbrex::gapfill {
 //
 // When the input ends inside the gap, the held time steps are copied to
 // the output and the list file unchanged and end_of_input becomes 1;
-// last_valid is then left as it was.
+// last_valid is then left as it was. `observer` sees the stretch as it is
+// written.
 void replace(std::int32_t var_type, std::int32_t subhourly, std::int32_t stn_index, std::int32_t hour_limit,
              std::int32_t n_stations, textio::Unit& input, textio::Unit& output, textio::Unit& list,
-             surfdat::SurfRecord& record, LastValid& last_valid, std::int32_t& end_of_input);
+             surfdat::SurfRecord& record, LastValid& last_valid, StretchObserver& observer, std::int32_t& end_of_input);
 
 }  // namespace palbrex::gapfill

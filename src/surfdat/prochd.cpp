@@ -7,6 +7,7 @@
 
 #include "surfdat/header_report.hpp"
 #include "surfdat/surf_record.hpp"
+#include "surfdat/variables.hpp"
 #include "textio/arithmetic.hpp"
 #include "textio/fixed_read.hpp"
 #include "textio/fixed_text.hpp"
@@ -41,12 +42,6 @@ const Format station_detail_line{"(I8,A6,2A20,F7.1)"};
 constexpr std::string_view surf_dat_name = "SURF.DAT        ";
 constexpr std::string_view id_list_keyword = "NONE    ";
 constexpr std::string_view subhourly_version = "2.1             ";
-
-constexpr std::array<std::string_view, 5> added_comment_texts = {
-    "PALBREX: interpolate   Winds  in time for station ID ", "PALBREX: interpolate   Temps  in time for station ID ",
-    "PALBREX: interpolate    RH    in time for station ID ", "PALBREX: interpolate   Cloud  in time for station ID ",
-    "PALBREX: interpolate Pressure in time for station ID ",
-};
 
 // The stations of the header, for the call.
 struct StationList {
@@ -162,7 +157,7 @@ void prochd(Unit& list, Unit& input, Unit& output, std::int32_t capacity, std::i
             [&] { textio::read_fixed(input, comment_line, comment); });
     textio::write_fixed(output, comment_line, comment.view());
   }
-  textio::write_fixed(output, added_comment_line, added_comment_texts[static_cast<std::size_t>(var_type - 1)], stn_id);
+  textio::write_fixed(output, added_comment_line, variable(var_type).added_comment, stn_id);
 
   FixedText<8> header_keyword;
   located("in prochd, reading the keyword line", [&] { textio::read_fixed(input, eight_column_line, header_keyword); });

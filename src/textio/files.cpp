@@ -15,8 +15,6 @@ namespace palbrex::textio {
 
 namespace {
 
-constexpr std::size_t typed_name_length = 255;
-
 bool is_directory(const char* path) {
   struct stat st {};
   return path != nullptr && *path != '\0' && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
@@ -34,7 +32,7 @@ std::string ask_for_name(int number, Console console) {
     if (!console.in.read_line(line)) {
       console.in.fail_end_of_file("while asking for the name of unit " + std::to_string(number));
     }
-    std::string_view name = opened_name(line.substr(0, typed_name_length));
+    std::string_view name = opened_name(line);
     if (!name.empty() && usable_name(name)) return std::string(name);
   }
 }

@@ -33,11 +33,14 @@ struct Outcome {
 // An environment variable to set, or to remove when it has no value.
 using EnvSetting = std::pair<std::string, std::optional<std::string>>;
 
-// Runs `binary` in `work` with `stdin_path` on standard input; standard
-// output and error go to files in `logs`.
+// Runs `binary` with `arguments` in `work` with `stdin_path` on standard
+// input; standard output and error go to files in `logs`.
 inline Outcome run_binary(const std::filesystem::path& binary, const std::filesystem::path& work,
                           const std::filesystem::path& stdin_path, const std::filesystem::path& logs,
-                          const std::vector<EnvSetting>& env) {
+                          const std::vector<EnvSetting>& env, const std::vector<std::string>& arguments = {}) {
+  std::vector<char*> argv = {const_cast<char*>("palbrex")};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   std::filesystem::path out_path = logs / "stdout";
   std::filesystem::path err_path = logs / "stderr";
   pid_t child = fork();
@@ -57,7 +60,7 @@ inline Outcome run_binary(const std::filesystem::path& binary, const std::filesy
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    execl(binary.c_str(), "palbrex", static_cast<char*>(nullptr));
+    execv(binary.c_str(), argv.data());
     _exit(127);
   }
   int wait_status = 0;

@@ -57,6 +57,11 @@ STEP2_OUT = ["1995   1   2", "    3.000  180.000    0    8   -1.250  100 1012.75
 ANSWERS = "in.dat\nout.dat\n14742\n5\n2\n"
 
 
+def answers_as_arguments(input_name="in.dat", output_name="out.dat"):
+    """The answers of ANSWERS (with these names) on the command line."""
+    return ["-q", "-s", "14742", "-l", "5", "-t", "temperature", input_name, output_name]
+
+
 def summary(input_name="in.dat", output_name="out.dat"):
     return [
         "", "", "",
@@ -95,11 +100,12 @@ def with_step2(station_line):
     return "\n".join(rows) + "\n"
 
 
-def write_case(name, *, status, files, expect, stdin=ANSWERS, stdout=None, stderr=None):
-    """files: {name: text, or None for a directory}; expect: {name: text}."""
+def write_case(name, *, status, files, expect, stdin=ANSWERS, stdout=None, stderr=None, args=None):
+    """files: {name: text, or None for a directory}; expect: {name: text};
+    args: the same answers as arguments, for a run both ways."""
     assert name.startswith("fault_")
     write_case_folder(name, stdin=stdin, status=status, files=files, expect=expect, stdout=stdout, stderr=stderr,
-                      encoding="latin-1")
+                      args=args, encoding="latin-1")
 
 
 # --------------------------------------------------------------------------
@@ -134,6 +140,7 @@ for name, station_line, status, texts in BAD_VALUES:
         expect={"out.dat": lines(HEADER_OUT + STEP1_OUT), "out.dat.lst": lines(summary())},
         stdout=lines(PROMPTS),
         stderr=["(unit 9, file 'in.dat')"] + texts,
+        args=answers_as_arguments(),
     )
 
 # The input ends inside the second time step, in the middle of a line with
@@ -161,6 +168,7 @@ write_case(
     stdin="indir\nout.dat\n14742\n5\n2\n",
     stdout=lines(PROMPTS[:2]),
     stderr=["(unit 9, file 'indir')", "Is a directory", "errno 21"],
+    args=answers_as_arguments(input_name="indir"),
 )
 
 # The output name is in a directory that does not exist.
@@ -171,6 +179,7 @@ write_case(
     stdin="in.dat\nnodir/out.dat\n14742\n5\n2\n",
     stdout=lines(UP_TO_OUTPUT_NAME),
     stderr=["(unit 10, file 'nodir/out.dat')", "No such file or directory", "errno 2]"],
+    args=answers_as_arguments(output_name="nodir/out.dat"),
 )
 
 # Output name is a directory: ends at the output open; no list file yet.
@@ -214,4 +223,23 @@ write_case(
             + "Please enter file name" + CRLF + " UNIT 9:"
             + "Please enter file name" + CRLF + " UNIT 9:"
             + lines(PROMPTS[2:])),
+)
+
+# --------------------------------------------------------------------------
+# Names are used whole: a 300-character input name (a sub-folder, then the
+# file) is opened as typed and shown whole in the summary, past column 80.
+# --------------------------------------------------------------------------
+
+LONG_INPUT = "s" * 120 + "/" + "i" * 175 + ".dat"
+assert len(LONG_INPUT) == 300
+write_case(
+    "fault_input_name_300_characters", status=0,
+    files={LONG_INPUT: FULL_INPUT},
+    expect={
+        "out.dat": lines(HEADER_OUT + STEP1_OUT + STEP2_OUT),
+        "out.dat.lst": lines(summary(input_name=LONG_INPUT)),
+    },
+    stdin=LONG_INPUT + "\nout.dat\n14742\n5\n2\n",
+    stdout=lines(PROMPTS),
+    args=answers_as_arguments(input_name=LONG_INPUT),
 )
