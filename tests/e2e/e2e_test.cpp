@@ -121,7 +121,9 @@ void check_case(const std::string& name, bool option_form) {
   for (const std::string& line : err_lines) {
     EXPECT_NE(outcome.err.find(line), std::string::npos) << "stderr lacks: " << line << "\nstderr:\n" << outcome.err;
   }
-  if (err_lines.empty()) EXPECT_EQ(outcome.err, "");
+  if (err_lines.empty()) {
+    EXPECT_EQ(outcome.err, "");
+  }
 
   std::set<std::string> given = names_in(case_dir / "files");
   std::set<std::string> expected_names = names_in(case_dir / "expect");
