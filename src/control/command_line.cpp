@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <charconv>
 #include <mutex>
 #include <vector>
@@ -58,6 +59,28 @@ bool variable_type(std::string_view text, std::int32_t& var_type) {
   return whole_number(text, var_type) && surfdat::valid_var_type(var_type);
 }
 
+// A comma-separated list, each item taken by `item`, or "all" (an empty
+// list). Returns the error, if any.
+template <class Item>
+std::string list_of(std::string_view text, std::vector<std::int32_t>& values, std::string_view what, Item&& item) {
+  values.clear();
+  if (text == "all") return {};
+  for (std::size_t start = 0;;) {
+    std::size_t comma = std::min(text.find(',', start), text.size());
+    std::string_view one = text.substr(start, comma - start);
+    std::int32_t value = 0;
+    if (!item(one, value)) return std::string(what) + ", not '" + std::string(one) + "'";
+    if (std::find(values.begin(), values.end(), value) != values.end()) {
+      std::string error = "'";  // built up: GCC 12 warns wrongly of "x" + string here
+      error += one;
+      return error + "' is given twice";
+    }
+    values.push_back(value);
+    if (comma == text.size()) return {};
+    start = comma + 1;
+  }
+}
+
 // The text of the option just read, for a message: "--station" or "-s".
 std::string option_text(char* const* argv) {
   std::string_view text = argv[optind - 1];
@@ -75,11 +98,14 @@ std::string_view usage_text() {
          "variable of one station by linear interpolation in time; write a list\n"
          "file (OUTPUT.lst) that records the run and every stretch handled.\n"
          "\n"
-         "  -s, --station=ID      the station to fill (required)\n"
+         "  -s, --station=IDS     the stations to fill: IDs separated by commas, or all\n"
+         "                        (every station of the header) (required)\n"
          "  -l, --limit=N         fill a gap only when it is at most N time steps long,\n"
          "                        its closing time step counted (required)\n"
-         "  -t, --variable=NAME   wind, temperature, humidity, clouds or pressure,\n"
-         "                        or their numbers 1-5 (required)\n"
+         "  -t, --variable=NAMES  wind, temperature, humidity, clouds or pressure, or\n"
+         "                        their numbers 1-5, separated by commas, or all\n"
+         "                        (required); every variable of every station is filled\n"
+         "                        in one pass\n"
          "      --list=FILE       the list file (default: OUTPUT.lst)\n"
          "      --log=FILE        a CSV file with one row per value of every time step\n"
          "                        of every stretch handled\n"
@@ -122,8 +148,10 @@ CommandLine parse_command_line(std::span<const std::string> arguments) {
         line.quiet = true;
         break;
       case 's':
-        if (!whole_number(value, line.settings.stn_id)) {
-          return usage_error("the station must be " + std::string(whole_range) + ", not '" + std::string(value) + "'");
+        if (std::string error =
+                list_of(value, line.settings.stn_ids, "a station must be " + std::string(whole_range), whole_number);
+            !error.empty()) {
+          return usage_error(error);
         }
         have_station = true;
         break;
@@ -134,9 +162,14 @@ CommandLine parse_command_line(std::span<const std::string> arguments) {
         have_limit = true;
         break;
       case 't':
-        if (!variable_type(value, line.settings.var_type)) {
-          return usage_error("the variable must be wind, temperature, humidity, clouds, pressure or 1-5, not '" +
-                             std::string(value) + "'");
+        if (std::string error =
+                list_of(value, line.settings.var_types,
+                        "a variable must be wind, temperature, humidity, clouds, pressure or 1-5", variable_type);
+            !error.empty()) {
+          return usage_error(error);
+        }
+        if (line.settings.var_types.empty()) {
+          for (const surfdat::Variable& v : surfdat::variables()) line.settings.var_types.push_back(v.type);
         }
         have_variable = true;
         break;

@@ -44,15 +44,19 @@ void say(textio::Unit& console, std::string_view text) {
   console.end_statement();
 }
 
-std::string counted(std::int64_t n, std::string_view thing) {
-  return std::to_string(n) + " " + std::string(thing) + (n == 1 ? "" : "s");
+std::string counted(std::int64_t n, std::string_view thing, std::string_view plural = "s") {
+  return std::to_string(n) + " " + std::string(thing) + std::string(n == 1 ? "" : plural);
 }
 
 // "wind at station 23188: 2 gaps filled (4 time steps), 1 left as they
-// were (7 time steps); wrote out.dat and out.dat.lst"
-std::string summary_line(const RunSettings& settings, const StretchTally& tally) {
-  std::string line = "palbrex: " + std::string(surfdat::variable(settings.var_type).option_name) + " at station " +
-                     std::to_string(settings.stn_id) + ": " + counted(tally.gaps_filled, "gap") + " filled (" +
+// were (7 time steps); wrote out.dat and out.dat.lst"; several series are
+// counted together.
+std::string summary_line(const RunSettings& settings, const std::vector<surfdat::Series>& series,
+                         const StretchTally& tally) {
+  std::string what = series.size() == 1 ? std::string(surfdat::variable(series[0].var_type).option_name) +
+                                              " at station " + std::to_string(series[0].stn_id)
+                                        : counted(static_cast<std::int64_t>(series.size()), "series", "");
+  std::string line = "palbrex: " + what + ": " + counted(tally.gaps_filled, "gap") + " filled (" +
                      counted(tally.steps_filled, "time step") + "), " + std::to_string(tally.gaps_left) +
                      " left as they were (" + counted(tally.steps_left, "time step") + "); wrote " +
                      textio::printable(settings.output_name);
@@ -98,17 +102,19 @@ int run_palbrex(std::span<const std::string> arguments, int in_fd, int out_fd, i
     bool dialogue = command.action == CommandLine::Action::dialogue;
     RunSettings settings;
     RunFiles files;
+    std::vector<surfdat::Series> series;
     StretchTally tally;
     int status = textio::exit_normal;
     try {
       if (dialogue) {
         run_dialogue({console_in, console_out}, settings, files);
-        tally = record_scan(settings, files, console_out);
       } else {
         settings = command.settings;
         open_run({console_in, console_out}, settings, files);
-        tally = record_scan(settings, files, console_err);
       }
+      series = plan_series(settings, files);
+      write_summary(*files.list, settings, series);
+      tally = record_scan(series, settings.hour_limit, files, dialogue ? console_out : console_err);
     } catch (const textio::RunEnd& end) {
       if (end.status() != textio::exit_program_error) throw;
       // A report in the list file: the run stops as at its normal end, with
@@ -117,7 +123,8 @@ int run_palbrex(std::span<const std::string> arguments, int in_fd, int out_fd, i
     }
     close_all(files);
     console_out.close();
-    if (!dialogue && status == textio::exit_normal && !command.quiet) say(console_err, summary_line(settings, tally));
+    if (!dialogue && status == textio::exit_normal && !command.quiet)
+      say(console_err, summary_line(settings, series, tally));
     console_err.close();
     return status;
   } catch (const textio::RunEnd& end) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace palbrex::control {
 
@@ -11,10 +12,10 @@ struct RunSettings {
   std::string input_name;
   std::string output_name;
   std::string list_name;
-  std::string log_name;  // empty: no change log
-  std::int32_t stn_id = 0;
+  std::string log_name;               // empty: no change log
+  std::vector<std::int32_t> stn_ids;  // empty: every station of the header
+  std::vector<std::int32_t> var_types;
   std::int32_t hour_limit = 0;
-  std::int32_t var_type = 0;
 };
 
 }  // namespace palbrex::control

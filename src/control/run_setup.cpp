@@ -1,8 +1,10 @@
 #include "control/run_setup.hpp"
 
+#include <algorithm>
 #include <string_view>
 
 #include "surfdat/variables.hpp"
+#include "textio/files.hpp"
 #include "textio/fixed_write.hpp"
 #include "textio/format.hpp"
 #include "textio/free_read.hpp"
@@ -72,16 +74,30 @@ void open_list(textio::Console console, const RunSettings& settings, RunFiles& f
   files.list = textio::open_named(unit_no::list, settings.list_name, OpenStatus::unknown, console, open_before);
 }
 
-void write_summary(Unit& list, const RunSettings& settings) {
+}  // namespace
+
+void write_summary(Unit& list, const RunSettings& settings, const std::vector<surfdat::Series>& series) {
   textio::write_fixed(list, summary_heading, version_text, level_text);
   textio::write_free(list, "INPUT  SURF.DAT File:     "sv, summary_name(settings.input_name));
   textio::write_free(list, "OUTPUT SURF.DAT File:     "sv, summary_name(settings.output_name));
-  textio::write_free(list, "Interpolate Station ID:   "sv, settings.stn_id);
-  textio::write_free(list, "Interpolation Type:       "sv, type_label(settings.var_type));
+  if (series.size() == 1) {
+    textio::write_free(list, "Interpolate Station ID:   "sv, series[0].stn_id);
+    textio::write_free(list, "Interpolation Type:       "sv, type_label(series[0].var_type));
+  } else {
+    std::vector<std::int32_t> stations;
+    std::string types;
+    for (const surfdat::Series& one : series) {
+      if (std::find(stations.begin(), stations.end(), one.stn_id) == stations.end()) stations.push_back(one.stn_id);
+      if (types.find(type_label(one.var_type)) == std::string::npos) types += type_label(one.var_type);
+    }
+    textio::FreeWriter line(list);
+    line << "Interpolate Station IDs:  "sv;
+    for (std::int32_t id : stations) line << id;
+    line.finish();
+    textio::write_free(list, "Interpolation Types:      "sv, types);
+  }
   textio::write_free(list, "Interpolation Hour-limit: "sv, settings.hour_limit);
 }
-
-}  // namespace
 
 std::string form_list_name(std::string_view output_name) {
   return std::string(textio::opened_name(output_name)) + ".lst";
@@ -101,8 +117,8 @@ void run_dialogue(textio::Console console, RunSettings& settings, RunFiles& file
   open_list(console, settings, files);
 
   ask(console.out, "Enter Station ID to process --- ");
-  settings.stn_id =
-      textio::located("in the dialogue, reading the station ID", [&] { return read_integer(console.in); });
+  settings.stn_ids = {
+      textio::located("in the dialogue, reading the station ID", [&] { return read_integer(console.in); })};
 
   ask(console.out, "Enter limit to number of interpolated hours --- ");
   settings.hour_limit =
@@ -114,10 +130,8 @@ void run_dialogue(textio::Console console, RunSettings& settings, RunFiles& file
                                 " Pressure            5"sv, "Select ONE    ---    "sv}) {
     textio::write_free(console.out, line);
   }
-  settings.var_type =
-      textio::located("in the dialogue, reading the variable type", [&] { return read_integer(console.in); });
-
-  write_summary(*files.list, settings);
+  settings.var_types = {
+      textio::located("in the dialogue, reading the variable type", [&] { return read_integer(console.in); })};
 }
 
 void open_run(textio::Console console, const RunSettings& settings, RunFiles& files) {
@@ -128,7 +142,27 @@ void open_run(textio::Console console, const RunSettings& settings, RunFiles& fi
     const Unit* open_before[] = {files.input.get(), files.output.get(), files.list.get()};
     files.log = textio::open_named(unit_no::change_log, settings.log_name, OpenStatus::unknown, console, open_before);
   }
-  write_summary(*files.list, settings);
+}
+
+std::vector<surfdat::Series> plan_series(const RunSettings& settings, RunFiles& files) {
+  std::vector<std::int32_t> stations = settings.stn_ids;
+  if (stations.empty()) {
+    // The header names the stations only after the comment lines that must
+    // name every series: it is read once to learn them, then again.
+    std::unique_ptr<Unit> sink = textio::open_scratch();
+    try {
+      stations = surfdat::prochd(*sink, *files.input, *sink, surfdat::max_stations, {}, *sink).station_ids;
+    } catch (const textio::RunEnd& end) {
+      // A refused header is refused again, and reported, on the way that counts.
+      if (end.status() != textio::exit_program_error) throw;
+    }
+    files.input->rewind();
+  }
+  std::vector<surfdat::Series> series;
+  for (std::int32_t stn_id : stations) {
+    for (std::int32_t var_type : settings.var_types) series.push_back({stn_id, var_type});
+  }
+  return series;
 }
 
 }  // namespace palbrex::control

@@ -3,8 +3,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "control/run_settings.hpp"
+#include "surfdat/prochd.hpp"
 #include "textio/files.hpp"
 #include "textio/unit.hpp"
 
@@ -23,11 +25,19 @@ struct RunFiles {
 std::string form_list_name(std::string_view output_name);
 
 // The dialogue: asks for the five answers, opening each file as soon as it
-// is named, and writes the run summary at the head of the list file.
+// is named.
 void run_dialogue(textio::Console console, RunSettings& settings, RunFiles& files);
 
 // The same start from answers given all at once: the files opened in the
-// dialogue's order, then the change log, then the run summary.
+// dialogue's order, then the change log.
 void open_run(textio::Console console, const RunSettings& settings, RunFiles& files);
+
+// The series of the run: every station given (or, for none, every station
+// of the header, which is then read once more) with every variable given.
+std::vector<surfdat::Series> plan_series(const RunSettings& settings, RunFiles& files);
+
+// The run summary at the head of the list file. With one series it names
+// its station and variable; with several, every station and variable.
+void write_summary(textio::Unit& list, const RunSettings& settings, const std::vector<surfdat::Series>& series);
 
 }  // namespace palbrex::control

@@ -129,10 +129,12 @@ void copy_station_details(Unit& input, Unit& output, StationList& stations, std:
 
 }  // namespace
 
-void prochd(Unit& list, Unit& input, Unit& output, std::int32_t capacity, std::int32_t stn_id, std::int32_t var_type,
-            Unit& console_out, std::int32_t& n_stations, std::int32_t& stn_index, std::int32_t& subhourly) {
+HeaderFacts prochd(Unit& list, Unit& input, Unit& output, std::int32_t capacity, std::span<const Series> targets,
+                   Unit& console_out) {
   StationList stations(capacity);
-  if (!valid_var_type(var_type)) report_var_type(list, console_out, var_type);
+  for (const Series& target : targets) {
+    if (!valid_var_type(target.var_type)) report_var_type(list, console_out, target.var_type);
+  }
 
   FixedText<16> dataset_name;
   FixedText<16> dataset_version;
@@ -149,7 +151,8 @@ void prochd(Unit& list, Unit& input, Unit& output, std::int32_t capacity, std::i
     read.finish();
   });
   located("in prochd, writing the comment count", [&] {
-    textio::write_fixed(output, comment_count_line, textio::store_integer(std::int64_t{comment_count} + 1));
+    textio::write_fixed(output, comment_count_line,
+                        textio::store_integer(std::int64_t{comment_count} + static_cast<std::int64_t>(targets.size())));
   });
   for (std::int32_t i = 1; i <= comment_count; ++i) {
     FixedText<80> comment;
@@ -157,7 +160,9 @@ void prochd(Unit& list, Unit& input, Unit& output, std::int32_t capacity, std::i
             [&] { textio::read_fixed(input, comment_line, comment); });
     textio::write_fixed(output, comment_line, comment.view());
   }
-  textio::write_fixed(output, added_comment_line, variable(var_type).added_comment, stn_id);
+  for (const Series& target : targets) {
+    textio::write_fixed(output, added_comment_line, variable(target.var_type).added_comment, target.stn_id);
+  }
 
   FixedText<8> header_keyword;
   located("in prochd, reading the keyword line", [&] { textio::read_fixed(input, eight_column_line, header_keyword); });
@@ -175,15 +180,16 @@ void prochd(Unit& list, Unit& input, Unit& output, std::int32_t capacity, std::i
     textio::write_fixed(output, keyword_parameter3_line, keyword_param3.view());
   }
 
-  subhourly = dataset_version == subhourly_version ? 1 : 0;
-  if (subhourly != 0) {
+  HeaderFacts facts;
+  facts.subhourly = dataset_version == subhourly_version;
+  if (facts.subhourly) {
     FixedText<8> extra_text;
     located("in prochd, reading the line after the keyword",
             [&] { textio::read_fixed(input, eight_column_line, extra_text); });
     textio::write_fixed(output, eight_column_line, extra_text.view());
   }
-  n_stations = located("in prochd, reading the integer line ending with the station count",
-                       [&] { return copy_integer_line(input, output, subhourly != 0); });
+  std::int32_t n_stations = located("in prochd, reading the integer line ending with the station count",
+                                    [&] { return copy_integer_line(input, output, facts.subhourly); });
   if (n_stations > capacity) report_too_many(list, console_out, n_stations, capacity);
 
   if (id_list_form) {
@@ -192,13 +198,19 @@ void prochd(Unit& list, Unit& input, Unit& output, std::int32_t capacity, std::i
     located("in prochd, reading the station detail lines",
             [&] { copy_station_details(input, output, stations, n_stations); });
   }
+  facts.n_stations = n_stations;
+  if (n_stations > 0) facts.station_ids.assign(stations.ids.begin(), stations.ids.begin() + n_stations);
 
-  // The last match wins when an ID is listed twice.
-  stn_index = 0;
-  for (std::int32_t i = 1; i <= n_stations; ++i) {
-    if (stations.ids[static_cast<std::size_t>(i - 1)] == stn_id) stn_index = i;
+  for (const Series& target : targets) {
+    // The last match wins when an ID is listed twice.
+    std::int32_t stn_index = 0;
+    for (std::int32_t i = 1; i <= n_stations; ++i) {
+      if (stations.ids[static_cast<std::size_t>(i - 1)] == target.stn_id) stn_index = i;
+    }
+    if (stn_index == 0) report_station(list, console_out, target.stn_id, stations, n_stations);
+    facts.stn_index.push_back(stn_index);
   }
-  if (stn_index == 0) report_station(list, console_out, stn_id, stations, n_stations);
+  return facts;
 }
 
 }  // namespace palbrex::surfdat

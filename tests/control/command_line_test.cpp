@@ -15,7 +15,9 @@ using palbrex::control::parse_command_line;
 struct Parsed {
   std::vector<std::string> arguments;
   std::string input, output, list, log;
-  int station, limit, variable;
+  std::vector<std::int32_t> stations;
+  int limit;
+  std::vector<std::int32_t> variables;
   bool quiet;
 };
 
@@ -29,9 +31,9 @@ TEST_P(Parse, FillsTheSettings) {
   EXPECT_EQ(line.settings.output_name, p.output);
   EXPECT_EQ(line.settings.list_name, p.list);
   EXPECT_EQ(line.settings.log_name, p.log);
-  EXPECT_EQ(line.settings.stn_id, p.station);
+  EXPECT_EQ(line.settings.stn_ids, p.stations);
   EXPECT_EQ(line.settings.hour_limit, p.limit);
-  EXPECT_EQ(line.settings.var_type, p.variable);
+  EXPECT_EQ(line.settings.var_types, p.variables);
   EXPECT_EQ(line.quiet, p.quiet);
 }
 
@@ -43,9 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
                "out.dat",
                "out.dat.lst",
                "",
-               725,
+               {725},
                4,
-               1,
+               {1},
                false},
         Parsed{{"--station=-5", "--limit", "-2147483648", "--variable=5", "--list", "run.lst", "--log=c.csv", "-q",
                 "in.dat", "out.dat"},
@@ -53,9 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
                "out.dat",
                "run.lst",
                "c.csv",
-               -5,
+               {-5},
                -2147483648,
-               5,
+               {5},
                true},
         // Options after the operands, glued short values, the last of a
         // repeated option.
@@ -64,9 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
                "out.dat",
                "out.dat.lst",
                "",
-               14742,
+               {14742},
                2,
-               4,
+               {4},
                false},
         // "--" ends the options; trailing blanks are cut, leading ones kept.
         Parsed{{"-s", "1", "-l", "1", "-t", "temperature", "--", "-in.dat", " my out.dat  "},
@@ -74,11 +76,31 @@ INSTANTIATE_TEST_SUITE_P(
                " my out.dat",
                " my out.dat.lst",
                "",
+               {1},
                1,
-               1,
-               2,
+               {2},
                false},
-        Parsed{{"-s", "1", "-l", "1", "-t", "pressure", "--quiet", "a", "b"}, "a", "b", "b.lst", "", 1, 1, 5, true}));
+        Parsed{{"-s", "1", "-l", "1", "-t", "pressure", "--quiet", "a", "b"}, "a", "b", "b.lst", "", {1}, 1, {5}, true},
+        // Lists in the order given; all stations is an empty list, all
+        // variables the five in their order.
+        Parsed{{"-s", "725,-3,14742", "-l", "4", "-t", "pressure,1,humidity", "a", "b"},
+               "a",
+               "b",
+               "b.lst",
+               "",
+               {725, -3, 14742},
+               4,
+               {5, 1, 3},
+               false},
+        Parsed{{"--station=all", "-l", "4", "--variable=all", "a", "b"},
+               "a",
+               "b",
+               "b.lst",
+               "",
+               {},
+               4,
+               {1, 2, 3, 4, 5},
+               false}));
 
 TEST(ParseCommandLine, NoArgumentsIsTheDialogue) {
   EXPECT_EQ(parse_command_line({}).action, CommandLine::Action::dialogue);
@@ -95,7 +117,7 @@ TEST(ParseCommandLine, AnErrorIsOneLineWithoutTheProgramsName) {
   std::vector<std::string> arguments = {"-s", "1", "-l", "1", "-t", "0", "a", "b"};
   CommandLine line = parse_command_line(arguments);
   ASSERT_EQ(line.action, CommandLine::Action::usage_error);
-  EXPECT_EQ(line.error, "the variable must be wind, temperature, humidity, clouds, pressure or 1-5, not '0'");
+  EXPECT_EQ(line.error, "a variable must be wind, temperature, humidity, clouds, pressure or 1-5, not '0'");
 }
 
 TEST(UsageText, NamesEveryOption) {
