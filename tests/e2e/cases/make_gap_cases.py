@@ -586,3 +586,55 @@ write_case(
     [[2, 3, 4]],
     subhourly=True,
 )
+
+# --------------------------------------------------------------------------
+# Several series in one run: station 725, temperature then humidity, limit 5,
+# with overlapping gaps. Each is filled as its single run would fill it; the
+# list file names both series in its summary and puts each stretch whole, in
+# input order of its first time step, under a line that names it.
+# Temperature (hours 2, 3; closing 4): 280.0 -> 283.0, weight 0.33333334,
+#   D = 3.0, S = 1.0000000298 stored as 1.0: 281.000, 282.000, 283.000
+# Humidity (hours 3, 4; closing 5): 80 -> 86, S = 6 * 0.33333334 stored as
+#   2.0: X = 2, 4, 6 -> 82, 84, 86
+# --------------------------------------------------------------------------
+
+T = hours(1, 6)
+MANY_STEPS = [
+    (T[0], ["2.0 180.0 30 5 280.0 80 1013.0 1"]),
+    (T[1], ["2.0 180.0 30 5 " + M + " 80 1013.0 1"]),
+    (T[2], ["2.0 180.0 30 5 " + M + " " + MI + " 1013.0 1"]),
+    (T[3], ["2.0 180.0 30 5 283.0 " + MI + " 1013.0 1"]),
+    (T[4], ["2.0 180.0 30 5 284.0 86 1013.0 1"]),
+    (T[5], ["2.0 180.0 30 5 284.0 86 1013.0 1"]),
+]
+MANY_OUT = [  # the station line of each hour as written
+    "2.0 180.0 30 5 280.0 80 1013.0 1",
+    "2.0 180.0 30 5 281.000 80 1013.0 1",
+    "2.0 180.0 30 5 282.000 82 1013.0 1",
+    "2.0 180.0 30 5 283.000 84 1013.0 1",
+    "2.0 180.0 30 5 284.0 86 1013.0 1",
+    "2.0 180.0 30 5 284.0 86 1013.0 1",
+]
+
+
+def many_step(n):
+    return [time_line(MANY_STEPS[n - 1][0], False), station_line(MANY_OUT[n - 1].split())]
+
+
+hin, hout = header([725], 725, 2, False)
+many_in = list(hin)
+for t, rows in MANY_STEPS:
+    many_in.append(" ".join(t))
+    many_in += rows
+many_out = hout[:1] + ["   3", hout[2], ADDED[2] + I("725", 8), ADDED[3] + I("725", 8)] + hout[4:]
+for n in range(1, 7):
+    many_out += many_step(n)
+many_lst = summary(725, 5, 2)
+many_lst[10:12] = [" Interpolate Station IDs:   725", " Interpolation Types:      " + LABELS[2] + LABELS[3]]
+many_lst += SEPARATORS + [" Station 725 Temp: 3 time steps, filled"] + many_step(2) + many_step(3) + many_step(4)
+many_lst += SEPARATORS + [" Station 725 RHum: 3 time steps, filled"] + many_step(3) + many_step(4) + many_step(5)
+write_case_folder("many_overlapping_gaps", stdin=None, status=0,
+                  args=["-q", "-s", "725", "-l", "5", "-t", "temperature,humidity", "in.dat", "out.dat"],
+                  files={"in.dat": "\n".join(many_in) + "\n"},
+                  expect={"out.dat": "".join(l + CRLF for l in many_out),
+                          "out.dat.lst": "".join(l + CRLF for l in many_lst)})
