@@ -23,7 +23,8 @@ namespace {
 // direction 172 to 196, S = 8: 180, 188, 196. Gap 2 (hours 14-20, closing
 // 21): eight time steps, longer than 4, left. Gap 3 (day 2, hours 3, 4;
 // closing 5): speed 1.7 to 1.2, S = -0.16666667: 1.533, 1.367, 1.200;
-// direction 348 to 12 the short way, D = 24, S = 8: 356, 364 - 360 = 4, 12.
+// direction 350 to 20 the short way, D = -330 + 360 = 30, S = 10: 360,
+// 370 - 360 = 10, 20.
 const char* const example_log =
     "station,variable,year,jday,hour,second,field,old,new,filled\n"
     "23188,wind,1998,1,5,,wind_speed,9999.000,3.467,yes\n"
@@ -49,11 +50,11 @@ const char* const example_log =
     "23188,wind,1998,1,21,,wind_speed,2.700,2.700,no\n"
     "23188,wind,1998,1,21,,wind_dir,308.000,308.000,no\n"
     "23188,wind,1998,2,3,,wind_speed,9999.000,1.533,yes\n"
-    "23188,wind,1998,2,3,,wind_dir,356.000,356.000,yes\n"
+    "23188,wind,1998,2,3,,wind_dir,9999.000,360.000,yes\n"
     "23188,wind,1998,2,4,,wind_speed,9999.000,1.367,yes\n"
-    "23188,wind,1998,2,4,,wind_dir,4.000,4.000,yes\n"
+    "23188,wind,1998,2,4,,wind_dir,9999.000,10.000,yes\n"
     "23188,wind,1998,2,5,,wind_speed,1.200,1.200,yes\n"
-    "23188,wind,1998,2,5,,wind_dir,12.000,12.000,yes\n";
+    "23188,wind,1998,2,5,,wind_dir,20.000,20.000,yes\n";
 
 class ExampleRun : public testing::Test {
  protected:
