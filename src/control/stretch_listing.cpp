@@ -62,12 +62,14 @@ void StretchListing::written(const surfdat::SurfRecord& as_read, const surfdat::
   for (Stretch& stretch : stretches_) {
     if (stretch.first > seq) break;
     if (stretch.last < seq) continue;
-    if (!one_series_) {
-      stretch.steps.emplace_back(as_read, as_written);
-      continue;
-    }
     // The list file gets the same lines: copied when they are still at hand.
     std::string_view lines = output.buffered_since(before);
+    if (!one_series_) {
+      ListedStep& listed = stretch.steps.emplace_back();
+      listed.lines = lines;
+      if (lines.empty() || log_ != nullptr) listed.records = {as_read, as_written};
+      continue;
+    }
     if (!lines.empty()) {
       list_.put(lines);
     } else {
@@ -101,9 +103,13 @@ void StretchListing::put_whole(const Stretch& stretch) {
                                 std::to_string(stretch.length) +
                                 (stretch.length == 1 ? " time step, " : " time steps, ") +
                                 (stretch.filled ? "filled" : "not filled"));
-  for (const auto& [as_read, as_written] : stretch.steps) {
-    surfdat::wrs(subhourly_ ? 1 : 0, n_stations_, list_, as_written);
-    log_step(stretch, as_read, as_written);
+  for (const ListedStep& step : stretch.steps) {
+    if (!step.lines.empty()) {
+      list_.put(step.lines);
+    } else {
+      surfdat::wrs(subhourly_ ? 1 : 0, n_stations_, list_, step.records[1]);
+    }
+    if (log_ != nullptr) log_step(stretch, step.records[0], step.records[1]);
   }
 }
 

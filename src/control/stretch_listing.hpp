@@ -48,6 +48,14 @@ class StretchListing {
  private:
   static constexpr std::int64_t open_end = std::numeric_limits<std::int64_t>::max();
 
+  // A time step of a stretch put whole: the lines written to the output,
+  // or, when they have left its buffer, the time step to write again; and
+  // for the change log the step as read and as written.
+  struct ListedStep {
+    std::string lines;
+    std::vector<surfdat::SurfRecord> records;  // as read, as written, when needed
+  };
+
   struct Stretch {
     std::size_t series;
     std::int64_t first;
@@ -55,7 +63,7 @@ class StretchListing {
     std::int32_t length = 0;
     bool filled = false;
     std::string where;
-    std::vector<std::pair<surfdat::SurfRecord, surfdat::SurfRecord>> steps;  // as read, as written
+    std::vector<ListedStep> steps;
   };
 
   void log_step(const Stretch& stretch, const surfdat::SurfRecord& as_read, const surfdat::SurfRecord& as_written);
