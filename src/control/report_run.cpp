@@ -14,6 +14,7 @@ int run_report(const ReportRequest& request, textio::Console console, textio::Un
     inventory = report::take_inventory(*input, request.input_name, request.hour_limit, console_err);
   } catch (const textio::RunEnd& end) {
     if (end.status() != textio::exit_program_error) throw;
+    // A refused header, its report on standard error already.
     input->close();
     return end.status();
   }

@@ -43,6 +43,8 @@ void StepCheck::judge_now(const OutOfStep& finding, std::optional<std::int64_t> 
   list(seen_.listed, finding);
 }
 
+// Counts the step under its length, keeping its first few time steps, and
+// keeps the most frequent forward length at hand.
 void StepCheck::tally(const OutOfStep& finding) {
   auto matches = [&](const Tally& t) { return t.step == finding.step; };
   std::size_t at = last_hit_;
