@@ -1,6 +1,5 @@
 # Writes the package's Debian changelog from CHANGELOG.md: one entry per
-# "## VERSION (...) — YYYY-MM-DD" section (an "## Unreleased" one above them
-# is left out), its paragraphs and bullets as the
+# "## VERSION (...) — YYYY-MM-DD" section, its paragraphs and bullets as the
 # entry's items, Markdown code marks dropped.
 # cmake -DCHANGELOG=... -DOUTPUT=... -DVERSION=... -DDEBIAN_REVISION=...
 #       -DMAINTAINER=... -P debian_changelog.cmake
@@ -40,10 +39,7 @@ set(entries 0)
 set(item_open FALSE)  # a paragraph or bullet has begun and takes continuation lines
 foreach(line IN LISTS lines)
   string(REPLACE "`" "" line "${line}")
-  if(line STREQUAL "## Unreleased" AND entries EQUAL 0)
-    # Changes not in a release yet are in no package; what follows up to
-    # the first release heading is skipped with the title.
-  elseif(line MATCHES "^## ")
+  if(line MATCHES "^## ")
     if(NOT line MATCHES "^## ([0-9][0-9A-Za-z.+~]*) .*([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])$")
       message(FATAL_ERROR "${CHANGELOG}: a release heading is '## VERSION (...) — YYYY-MM-DD', not '${line}'")
     endif()

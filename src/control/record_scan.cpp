@@ -55,13 +55,14 @@ class Scan {
     }
   }
 
-  // One time step read from the input.
-  void step(const SurfRecord& record) {
+  // One time step read from the input, after `previous` (none for the first).
+  void step(const SurfRecord& record, const SurfRecord* previous) {
     ++seq_;
     bool in_stretch = false;
     for (std::size_t s = 0; s < follows_.size(); ++s) {
-      Answer answer = follows_[s].tracker.feed(record);
-      if (answer != Answer::pass) in_stretch = true;
+      Answer answer = follows_[s].tracker.feed(record, previous);
+      if (answer == Answer::pass) continue;
+      in_stretch = true;
       settle(s, answer, record, false);
     }
     if (!in_stretch && window_.empty()) {
@@ -70,10 +71,9 @@ class Scan {
     }
     // Every time step of a stretch passes through its text, held or not.
     window_.hold(record, seq_);
-    std::int64_t front = holds_from();
-    if (front <= seq_) {
-      window_.release_before(front, [&](const SurfRecord& held, std::int64_t seq) { release(held, seq); });
-    } else if (!any_stretch_open() || window_.size() >= release_batch) {
+    if (front_ <= seq_) {
+      window_.release_before(front_, [&](const SurfRecord& held, std::int64_t seq) { release(held, seq); });
+    } else if (open_stretches_ == 0 || window_.size() >= release_batch) {
       release_all();
     }
   }
@@ -96,28 +96,34 @@ class Scan {
     if (answer == Answer::pass) return;
     if (follow.stretch_first == 0) {
       follow.stretch_first = seq_;
+      ++open_stretches_;
       listing_.open(s, seq_, record);
     }
     if (answer == Answer::hold) {
-      follow.holds_from = std::min(follow.holds_from, seq_);
+      if (follow.holds_from == nobody) {
+        follow.holds_from = seq_;
+        front_ = std::min(front_, seq_);
+      }
       return;
     }
-    follow.holds_from = nobody;
+    if (follow.holds_from != nobody) {
+      bool was_front = follow.holds_from == front_;
+      follow.holds_from = nobody;
+      if (was_front) front_ = holds_from();
+    }
     if (follow.tracker.stretch_open()) return;  // released, still open
     // Ended by its closing time step, or by the end of the input.
     if (answer == Answer::fill) fills_.push_back({follow.stretch_first, seq_, follow.tracker.plan()});
     listing_.close(s, seq_, follow.tracker.stretch_length(), answer == Answer::fill, !at_end);
     follow.stretch_first = 0;
+    --open_stretches_;
   }
 
+  // The first time step any series still holds.
   std::int64_t holds_from() const {
     std::int64_t front = nobody;
     for (const Follow& follow : follows_) front = std::min(front, follow.holds_from);
     return front;
-  }
-
-  bool any_stretch_open() const {
-    return std::any_of(follows_.begin(), follows_.end(), [](const Follow& f) { return f.stretch_first != 0; });
   }
 
   void release_all() {
@@ -146,7 +152,9 @@ class Scan {
   StretchListing listing_;
   std::vector<Follow> follows_;
   std::vector<PlacedFill> fills_;
-  std::int64_t seq_ = 0;  // the number of the last time step read, from 1
+  std::int64_t seq_ = 0;         // the number of the last time step read, from 1
+  std::int64_t front_ = nobody;  // holds_from(), kept up to date
+  std::size_t open_stretches_ = 0;
   SurfRecord filled_;
 };
 
@@ -160,13 +168,17 @@ StretchTally record_scan(const std::vector<surfdat::Series>& series, std::int32_
   if (files.log) log.emplace(*files.log);
   Scan scan(series, hour_limit, facts, files, log ? &*log : nullptr);
 
-  SurfRecord record;
+  // Read in turn into two records, so the one before stays at hand.
+  SurfRecord records[2];
+  const SurfRecord* previous = nullptr;
   std::int32_t end_of_file = 0;
   try {
-    for (;;) {
+    for (int next = 0;; next ^= 1) {
+      SurfRecord& record = records[next];
       surfdat::rds(facts.subhourly ? 1 : 0, facts.n_stations, *files.input, record, end_of_file);
       if (end_of_file != 0) break;
-      scan.step(record);
+      scan.step(record, previous);
+      previous = &record;
     }
     scan.finish();
   } catch (textio::RunEnd& end) {

@@ -59,23 +59,22 @@ void StretchListing::close(std::size_t s, std::int64_t last_seq, std::int32_t le
 
 void StretchListing::written(const surfdat::SurfRecord& as_read, const surfdat::SurfRecord& as_written,
                              std::int64_t seq, textio::Unit& output, textio::Unit::OutputMark before) {
-  for (Stretch& stretch : stretches_) {
-    if (stretch.first > seq) break;
-    if (stretch.last < seq) continue;
-    // The list file gets the same lines: copied when they are still at hand.
-    std::string_view lines = output.buffered_since(before);
-    if (!one_series_) {
-      ListedStep& listed = stretch.steps.emplace_back();
-      listed.lines = lines;
-      if (lines.empty() || log_ != nullptr) listed.records = {as_read, as_written};
-      continue;
-    }
+  if (stretches_.empty() || stretches_.front().first > seq) return;
+  // The list file gets the same lines: copied when they are still at hand.
+  std::string_view lines = output.buffered_since(before);
+  if (one_series_) {
+    Stretch& stretch = stretches_.front();
     if (!lines.empty()) {
       list_.put(lines);
     } else {
       surfdat::wrs(subhourly_ ? 1 : 0, n_stations_, list_, as_written);
     }
     log_step(stretch, as_read, as_written);
+  } else {
+    if (written_.empty()) written_first_ = seq;
+    WrittenStep& step = written_.emplace_back();
+    step.lines = lines;
+    if (lines.empty() || log_ != nullptr) step.records = {as_read, as_written};
   }
   put_done_stretches(seq);
 }
@@ -94,6 +93,12 @@ void StretchListing::put_done_stretches(std::int64_t written_up_to) {
     if (!one_series_) put_whole(stretches_.front());
     stretches_.pop_front();
   }
+  // The time steps no stretch still to be put needs.
+  std::int64_t needed_from = stretches_.empty() ? written_up_to + 1 : stretches_.front().first;
+  while (!written_.empty() && written_first_ < needed_from) {
+    written_.pop_front();
+    ++written_first_;
+  }
 }
 
 void StretchListing::put_whole(const Stretch& stretch) {
@@ -103,7 +108,8 @@ void StretchListing::put_whole(const Stretch& stretch) {
                                 std::to_string(stretch.length) +
                                 (stretch.length == 1 ? " time step, " : " time steps, ") +
                                 (stretch.filled ? "filled" : "not filled"));
-  for (const ListedStep& step : stretch.steps) {
+  for (std::int64_t seq = stretch.first; seq <= stretch.last; ++seq) {
+    const WrittenStep& step = written_[static_cast<std::size_t>(seq - written_first_)];
     if (!step.lines.empty()) {
       list_.put(step.lines);
     } else {

@@ -48,10 +48,11 @@ class StretchListing {
  private:
   static constexpr std::int64_t open_end = std::numeric_limits<std::int64_t>::max();
 
-  // A time step of a stretch put whole: the lines written to the output,
-  // or, when they have left its buffer, the time step to write again; and
-  // for the change log the step as read and as written.
-  struct ListedStep {
+  // A time step written while a stretch still to be put whole covers it:
+  // the lines written to the output, or, when they have left its buffer,
+  // the time step to write again; and for the change log the step as read
+  // and as written.
+  struct WrittenStep {
     std::string lines;
     std::vector<surfdat::SurfRecord> records;  // as read, as written, when needed
   };
@@ -63,7 +64,6 @@ class StretchListing {
     std::int32_t length = 0;
     bool filled = false;
     std::string where;
-    std::vector<ListedStep> steps;
   };
 
   void log_step(const Stretch& stretch, const surfdat::SurfRecord& as_read, const surfdat::SurfRecord& as_written);
@@ -78,8 +78,10 @@ class StretchListing {
   bool one_series_;
   bool subhourly_;
   std::int32_t n_stations_;
-  std::deque<Stretch> stretches_;  // in order of their first time step
-  std::vector<Stretch*> open_;     // per series, its open stretch
+  std::deque<Stretch> stretches_;    // in order of their first time step
+  std::deque<WrittenStep> written_;  // from the first step of the first stretch on
+  std::int64_t written_first_ = 0;   // the number of written_.front()
+  std::vector<Stretch*> open_;       // per series, its open stretch
 };
 
 }  // namespace palbrex::control

@@ -84,18 +84,14 @@ bool GapTracker::ends_observed(const OwnValues& closing) const {
   return true;
 }
 
-GapTracker::Answer GapTracker::feed(const SurfRecord& step) {
-  if (!started_) {
-    // The values before a gap at the very first time step are its own.
-    last_ = own_values(step);
-    started_ = true;
-  }
+GapTracker::Answer GapTracker::feed(const SurfRecord& step, const SurfRecord* previous) {
   bool present = variable_->present(step, station_);
   if (!in_gap_) {
-    if (present) {
-      last_ = own_values(step);
-      return Answer::pass;
-    }
+    if (present) return Answer::pass;
+    // The values before the gap are those of the time step before it, in
+    // which the value was there; a gap at the very first time step has only
+    // its own.
+    last_ = own_values(previous != nullptr ? *previous : step);
     in_gap_ = true;
     gap_count_ = 1;
   } else {
@@ -105,7 +101,6 @@ GapTracker::Answer GapTracker::feed(const SurfRecord& step) {
       OwnValues closing = own_values(step);
       bool filled = fillable_ && ends_observed(closing);
       if (filled) plan_.emplace(*variable_, station_, gap_count_, last_, closing);
-      last_ = closing;
       return filled ? Answer::fill : Answer::release;
     }
   }

@@ -57,7 +57,8 @@ class GapTracker {
 
   GapTracker(const surfdat::Variable& variable, std::size_t station, std::int32_t hour_limit);
 
-  Answer feed(const surfdat::SurfRecord& step);
+  // `previous` is the time step fed before this one (none for the first).
+  Answer feed(const surfdat::SurfRecord& step, const surfdat::SurfRecord* previous);
   // The input ended: an open stretch is released.
   Answer finish();
 
@@ -76,7 +77,6 @@ class GapTracker {
   const surfdat::Variable* variable_;
   std::size_t station_;
   std::int32_t hour_limit_;
-  bool started_ = false;
   bool in_gap_ = false;
   bool fillable_ = false;
   std::int32_t gap_count_ = 0;

@@ -21,9 +21,9 @@ class FillAccount {
   FillAccount(const surfdat::Variable& variable, std::size_t station, std::int32_t hour_limit)
       : tracker_(variable, station, hour_limit) {}
 
-  void feed(const surfdat::SurfRecord& step) {
+  void feed(const surfdat::SurfRecord& step, const surfdat::SurfRecord* previous) {
     bool was_open = tracker_.stretch_open();
-    Answer answer = tracker_.feed(step);
+    Answer answer = tracker_.feed(step, previous);
     // The closing time step is counted in the stretch, not among its missing ones.
     if (was_open && !tracker_.stretch_open()) count(answer, tracker_.stretch_length() - 1);
   }
@@ -68,9 +68,13 @@ Inventory take_inventory(textio::Unit& input, std::string input_name, std::optio
   }
 
   StepCheck steps(inventory.subhourly);
-  surfdat::SurfRecord record;
+  // Read in turn into two records, so the one before stays at hand for the
+  // trackers, as in the fill.
+  surfdat::SurfRecord records[2];
+  const surfdat::SurfRecord* previous = nullptr;
   std::int32_t end_of_file = 0;
-  for (;;) {
+  for (int next = 0;; next ^= 1) {
+    surfdat::SurfRecord& record = records[next];
     surfdat::rds(header.subhourly ? 1 : 0, header.n_stations, input, record, end_of_file);
     if (end_of_file != 0) break;
     TimeStamp stamp = stamp_of(record);
@@ -79,8 +83,9 @@ Inventory take_inventory(textio::Unit& input, std::string input_name, std::optio
       for (std::size_t v = 0; v < variable_count; ++v) {
         stations[s].stats[v].add(surfdat::variables()[v].present(record, s), stamp);
       }
-      for (FillAccount& fill : stations[s].fills) fill.feed(record);
+      for (FillAccount& fill : stations[s].fills) fill.feed(record, previous);
     }
+    previous = &record;
   }
 
   inventory.steps = steps.findings();

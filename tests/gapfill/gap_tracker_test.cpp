@@ -51,7 +51,11 @@ GapTracker tracker(int var_type, int hour_limit) {
 
 std::vector<Answer> feed_all(GapTracker& t, const std::vector<SurfRecord>& steps) {
   std::vector<Answer> answers;
-  for (const SurfRecord& s : steps) answers.push_back(t.feed(s));
+  const SurfRecord* previous = nullptr;
+  for (const SurfRecord& s : steps) {
+    answers.push_back(t.feed(s, previous));
+    previous = &s;
+  }
   return answers;
 }
 
