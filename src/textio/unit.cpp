@@ -208,6 +208,16 @@ void Unit::rewind() {
   line_number_ = 0;
 }
 
+void Unit::position(off_t offset) {
+  flush();
+  if (::lseek(fd_, offset, SEEK_SET) < 0) fail_system("lseek", errno);
+  written_end_ = offset;
+  read_end_ = offset;
+  read_since_written_ = false;
+  in_pos_ = in_end_ = 0;
+  in_eof_ = false;
+}
+
 void Unit::close() {
   if (closed_) return;
   flush();

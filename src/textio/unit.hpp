@@ -114,6 +114,9 @@ class Unit {
 
   // Cuts a written file after its last line and goes back to its first line.
   void rewind();
+  // Writes out buffered output and goes to byte `offset` of the file, where
+  // the next line is read or written.
+  void position(off_t offset);
   // Writes out buffered output, cuts a written file and releases it; every
   // failure ends the run.
   void close();
