@@ -12,6 +12,13 @@
 
 namespace palbrex::textio::os {
 
+// Whether '\' separates directories in names, as '/' does.
+#ifdef _WIN32
+inline constexpr bool backslash_separates = true;
+#else
+inline constexpr bool backslash_separates = false;
+#endif
+
 // An open file.
 using Handle = int;
 inline constexpr Handle no_handle = -1;
