@@ -354,6 +354,17 @@ Failure finish_replacement(Replacement& replacement) {
   // ReplaceFileW keeps what the old file had besides its bytes (its
   // attributes, its security); it fails with FILE_NOT_FOUND when the old
   // file has gone in the meantime, and a plain move does then.
+  if (replacement.target_existed) {
+    // A program that holds the old file open without letting it go keeps
+    // it from being replaced; asked first, so no replacing call starts and
+    // leaves a half-done step behind.
+    HANDLE old_file = ::CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (old_file == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
+      return replace_failed("ReplaceFileW");
+    }
+    if (old_file != INVALID_HANDLE_VALUE) ::CloseHandle(old_file);
+  }
   bool replaced = replacement.target_existed &&
                   ::ReplaceFileW(target.c_str(), temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                                  nullptr);
