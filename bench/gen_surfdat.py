@@ -44,9 +44,12 @@ def header(args, ids):
         lines += ["LCC", "WGS-84  02-21-2003", "UTC"]
     else:
         lines.append("NONE")
+    # Version 2.1: the time zone moves to a line of its own and the integer
+    # line gives begin and end as year, day, hour and seconds (8 integers);
+    # otherwise begin and end without seconds, then the time zone (7).
     if args.subhourly:
         lines.append("UTC+0000")
-        lines.append(f"  2010   1   0     0  2010 365  23  {len(ids)}")
+        lines.append(f"  2010   1   0     0  2010 365  23  3600  {len(ids)}")
     else:
         lines.append(f"  2010   1   0  2010 365  23    0  {len(ids)}")
     if args.detail:

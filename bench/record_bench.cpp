@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -72,7 +74,10 @@ void BM_FormatF8_3(benchmark::State& state, void (*format)(char*, int, int, floa
     benchmark::DoNotOptimize(field);
   }
 }
-BENCHMARK_CAPTURE(BM_FormatF8_3, shortcut, palbrex::textio::format_fixed);
+BENCHMARK_CAPTURE(BM_FormatF8_3, shortcut,
+                  [](char* field, int width, int decimals, float value) {
+                    palbrex::textio::format_fixed(field, width, decimals, value);
+                  });
 BENCHMARK_CAPTURE(BM_FormatF8_3, general, palbrex::textio::format_fixed_general);
 
 void BM_FormatI4(benchmark::State& state) {

@@ -2,11 +2,15 @@
 # Benchmarks PALBREX on generated SURF.DAT files, side by side with a plain
 # copy of the same file (the ratio is what counts on a noisy machine), and
 # reports wall time, MB/s, peak resident memory and instructions per input
-# byte. Usage: bench/run.sh [--quick]   (--quick: the 10 MB files only)
+# byte. Usage: bench/run.sh [--quick | --check]
+#   --quick: the 10 MB files only
+#   --check: builds everything, runs the program once on a small file of each
+#            layout the generator writes and the micro-benchmarks briefly;
+#            times nothing (for CI, so the benchmark cannot rot unseen)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 data=$root/build/bench-data
-quick=${1:-}
+mode=${1:-}
 
 need() {
   command -v "$1" >/dev/null && return
@@ -17,8 +21,10 @@ need() {
     exit 1
   fi
 }
-need hyperfine hyperfine
-need valgrind valgrind
+if [ "$mode" != --check ]; then
+  need hyperfine hyperfine
+  need valgrind valgrind
+fi
 need python3 python3
 
 cd "$root"
@@ -27,6 +33,28 @@ cmake --build --preset release >/dev/null
 cmake -S "$root" -B "$root/build/bench" -DCMAKE_BUILD_TYPE=Release -DPALBREX_BENCHMARKS=ON -DPALBREX_TESTS=OFF >/dev/null
 cmake --build "$root/build/bench" -j 8 >/dev/null
 program=$root/build/release/src/palbrex
+
+bench_program=$root/build/bench/bench/palbrex_record_bench
+
+if [ "$mode" = --check ]; then
+  mkdir -p "$data/check"
+  cd "$data/check"
+  for layout in "" --subhourly --detail "--subhourly --detail"; do
+    # shellcheck disable=SC2086  # the layout is zero, one or two options
+    python3 "$root/bench/gen_surfdat.py" --out check.dat --answers check.ans --output-name check.out \
+      --steps 300 --stations 4 --gap-rate 0.05 $layout
+    status=0
+    "$program" < check.ans > /dev/null 2> check.err || status=$?
+    if [ "$status" != 0 ] || [ -s check.err ]; then
+      echo "bench/run.sh: the program ended with status $status on a generated file (${layout:-hourly}):" >&2
+      cat check.err >&2
+      exit 1
+    fi
+  done
+  "$bench_program" --benchmark_min_time=0.001 > check.bench 2>&1 || { cat check.bench >&2; exit 1; }
+  echo "bench/run.sh: benchmark built; generated files of every layout run cleanly"
+  exit 0
+fi
 
 mkdir -p "$data"
 cd "$data"
@@ -39,7 +67,7 @@ generate() {
 files="typical-10mb long-gap-10mb"
 generate typical-10mb --megabytes 10 --seed 1
 generate long-gap-10mb --megabytes 10 --long-gap 0.9 --seed 3
-if [ "$quick" != --quick ]; then
+if [ "$mode" != --quick ]; then
   files="$files typical-100mb long-gap-100mb"
   generate typical-100mb --megabytes 100 --seed 2
   generate long-gap-100mb --megabytes 100 --long-gap 0.9 --seed 4
@@ -69,4 +97,4 @@ print(f"| {name} ({size / 1e6:.1f} MB) | {program * 1e3:.0f} ms | {copy * 1e3:.0
 PY
 done
 echo
-"$root/build/bench/bench/palbrex_record_bench" --benchmark_min_time=0.2
+"$bench_program" --benchmark_min_time=0.2

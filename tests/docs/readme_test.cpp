@@ -1,7 +1,8 @@
 // Keeps README.md true to the program. The console session that the README
-// shows is replayed with examples/answers.txt and compared byte for byte,
-// and the start of the list file that it shows must be the start of the
-// list file of that run.
+// shows is replayed with examples/answers.txt and compared byte for byte;
+// the start of the list file that it shows must be the start of the list
+// file of that run, and the stretch it shows (the gap across north) must
+// stand in that list file as it is.
 //
 // Line ends: the program ends every console and list-file line with CR LF;
 // the README shows plain lines. The test first checks that every line the
@@ -120,6 +121,13 @@ class Readme : public testing::Test {
     return run_binary(PALBREX_BINARY, work, root_ / (name + ".stdin"), logs, {{"TMP", scratch.string()}});
   }
 
+  // The list file of the example run, CR LF line ends checked and dropped.
+  std::string example_list_file() {
+    Outcome full = run(answers_, "full");
+    EXPECT_EQ(full.status, 0) << full.err;
+    return without_cr(read_bytes(root_ / "full" / "build" / "example-filled.dat.lst"), "list file");
+  }
+
   fs::path root_;
   std::vector<std::string> readme_;
   std::string answers_;
@@ -160,13 +168,28 @@ TEST_F(Readme, ListFileIsTheStartOfTheRealOne) {
   ASSERT_TRUE(shown) << "README.md: no fenced block after a '<!-- start of the real list file' line";
   ASSERT_FALSE(shown->empty());
 
-  Outcome full = run(answers_, "full");
-  ASSERT_EQ(full.status, 0) << full.err;
-  std::string list = without_cr(read_bytes(root_ / "full" / "build" / "example-filled.dat.lst"), "list file");
+  std::string list = example_list_file();
   ASSERT_GE(list.size(), shown->size());
   EXPECT_EQ(list.substr(0, shown->size()), *shown)
       << "README.md's list file differs from a real run's; the real one begins:\n"
       << list.substr(0, shown->size());
+}
+
+TEST_F(Readme, StretchShownIsInTheRealListFile) {
+  std::optional<std::string> shown = block_after(readme_, "<!-- a stretch of the real list file");
+  ASSERT_TRUE(shown) << "README.md: no fenced block after a '<!-- a stretch of the real list file' line";
+  ASSERT_FALSE(shown->empty());
+
+  std::string list = example_list_file();
+  EXPECT_NE(("\n" + list).find("\n" + *shown), std::string::npos)
+      << "README.md's stretch is not in the real list file, which is:\n"
+      << list;
+  // The README speaks of three stretches in the example.
+  const std::string separators =
+      " --------------------------------------------------\n \n --------------------------------------------------\n";
+  std::size_t stretches = 0;
+  for (std::size_t at = list.find(separators); at != std::string::npos; at = list.find(separators, at + 1)) ++stretches;
+  EXPECT_EQ(stretches, 3U);
 }
 
 }  // namespace
