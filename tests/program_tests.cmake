@@ -2,8 +2,9 @@
 # They always run on the build machine; a program built for another system
 # is started through `emulator` (empty for a program of this system).
 # `windows` is ON when the program is a Windows program: the Windows table
-# runs then, and the fault table, whose rows are about POSIX alone (users,
-# mounts, signals, /dev/full, descriptors, links), does not.
+# runs then, and the fault table, the fault injection and the kill runs,
+# which are about POSIX alone (users, mounts, signals, /dev/full, links,
+# a preloaded library that fails the Nth system call), do not.
 function(palbrex_add_program_tests program emulator windows)
   set(tests_dir ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
   cmake_path(GET tests_dir PARENT_PATH source_dir)
@@ -20,6 +21,18 @@ function(palbrex_add_program_tests program emulator windows)
     palbrex_program_test(palbrex_windows_tests e2e/windows_test.cpp DEFINES ${cases} LOCK drive_root)
   else()
     palbrex_program_test(palbrex_fault_tests e2e/fault_test.cpp)
+
+    # Fault injection: a library preloaded into the program that fails its
+    # Nth file call. Built without sanitizers, which would intercept the
+    # same calls.
+    add_library(palbrex_io_fault_shim MODULE ${tests_dir}/e2e/io_fault_shim.cpp)
+    target_compile_options(palbrex_io_fault_shim PRIVATE -fno-sanitize=all)
+    target_link_options(palbrex_io_fault_shim PRIVATE -fno-sanitize=all)
+    target_link_libraries(palbrex_io_fault_shim PRIVATE ${CMAKE_DL_LIBS})
+    palbrex_program_test(palbrex_io_fault_tests e2e/io_fault_test.cpp
+      DEFINES PALBREX_IO_FAULT_SHIM="$<TARGET_FILE:palbrex_io_fault_shim>")
+    add_dependencies(palbrex_io_fault_tests palbrex_io_fault_shim)
+    palbrex_program_test(palbrex_kill_tests e2e/kill_test.cpp)
   endif()
 endfunction()
 
