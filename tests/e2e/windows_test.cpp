@@ -1,7 +1,9 @@
 // Runs of the Windows program (under wine) for what Windows alone does:
 // where the scratch file goes when TMP is set, unset or no directory; '\'
 // as a separator in the names typed; an old output or list file that
-// another program holds open, which Windows does not let be replaced.
+// another program holds open, which Windows does not let be replaced; a
+// full device and a closed console, which end the run with status 12 there
+// too.
 //
 // Every row runs the time-step gap of the case folder gap_temp_filled, so
 // the bytes expected are that case's hand-worked ones, with the summary's
@@ -14,10 +16,14 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -51,10 +57,13 @@ struct WindowsCase {
   std::vector<EnvSetting> env = {{"TMP", "{scratch}"}};
   // Given, then held open for reading by another program during the run.
   std::optional<std::string> held_open = std::nullopt;
+  std::optional<std::string> full_device = std::nullopt;  // a device node that takes no byte
+  bool console_closed = false;  // standard output is a pipe whose reader has gone
   int status = 0;
   std::vector<std::string> first_line = {};  // texts of the first line of standard error; none: no output
   bool output_replaced = true;               // else the old bytes stay
-  // Where the scratch file is made: "{scratch}", "{work}" or the root "/".
+  // Where the scratch file is made: "{scratch}", "{work}" or the root "/";
+  // empty when the run ends before it needs one.
   std::string scratch_in = "{scratch}";
 };
 
@@ -93,11 +102,15 @@ std::string substituted(std::string text, const fs::path& work, const fs::path& 
   return text;
 }
 
+constexpr std::string_view special_file = "(not a regular file)";
+
 // Every file under dir with its bytes, by its path relative to dir.
 std::map<std::string, std::string> files_under(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    if (!entry.is_directory()) files[entry.path().lexically_relative(dir).string()] = read_bytes(entry.path());
+    if (entry.is_directory()) continue;
+    std::string name = entry.path().lexically_relative(dir).string();
+    files[name] = entry.is_regular_file() ? read_bytes(entry.path()) : std::string(special_file);
   }
   return files;
 }
@@ -229,6 +242,20 @@ std::vector<WindowsCase> windows_cases() {
        .held_open = "out.dat.lst",
        .status = 12,
        .first_line = {in_use, "ReplaceFileW", "(unit 7, file 'out.dat.lst')"}},
+      // Written where it is, at the end of the run: no list file follows.
+      {.name = "output_on_a_full_device",
+       .output_name = "full",
+       .full_device = "full",
+       .status = 12,
+       .first_line = {"No space left on device", "WriteFile", "(unit 10, file 'full')"},
+       .output_replaced = false},
+      // The first question cannot be shown: nothing is opened.
+      {.name = "console_closed",
+       .console_closed = true,
+       .status = 12,
+       .first_line = {"Broken pipe", "WriteFile", "(unit 6)"},
+       .output_replaced = false,
+       .scratch_in = ""},
   };
 }
 
@@ -257,6 +284,13 @@ TEST_P(WindowsRun, Run) {
     std::ofstream(work / *c.held_open, std::ios::binary) << old_bytes;
     expected[*c.held_open] = old_bytes;
   }
+  if (c.full_device) {
+    // The character device that /dev/full is, made here.
+    if (mknod((work / *c.full_device).c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
+      GTEST_SKIP() << "mknod needs root: " << std::strerror(errno);
+    }
+    expected[*c.full_device] = special_file;
+  }
   {
     std::ofstream answers(logs / "answers", std::ios::binary);
     answers << c.input_name << "\n" << c.output_name << "\n" << read_bytes(gap_case / "stdin").substr(15);
@@ -272,7 +306,7 @@ TEST_P(WindowsRun, Run) {
   {
     std::optional<HeldOpen> holder;
     if (c.held_open) holder.emplace(work, *c.held_open);
-    outcome = run_binary(PALBREX_BINARY, work, logs / "answers", logs, env);
+    outcome = run_binary(PALBREX_BINARY, work, logs / "answers", logs, env, c.console_closed);
   }
 
   EXPECT_EQ(outcome.status, c.status) << "stderr:\n" << outcome.err;
@@ -290,7 +324,9 @@ TEST_P(WindowsRun, Run) {
   }
   EXPECT_EQ(files_under(work), expected) << "the files in the working directory";
   ScratchWatch::Made made = watch.made();
-  EXPECT_EQ(made.places, std::set<std::string>{substituted(c.scratch_in, work, scratch)})
+  std::set<std::string> places;
+  if (!c.scratch_in.empty()) places.insert(substituted(c.scratch_in, work, scratch));
+  EXPECT_EQ(made.places, places)
       << "where the scratch files were made";
   for (const fs::path& file : made.files) EXPECT_FALSE(fs::exists(file)) << "scratch file left: " << file;
   if (!HasFailure()) fs::remove_all(root);

@@ -82,10 +82,11 @@ inline std::vector<std::string> command_for(const std::filesystem::path& binary,
 }
 
 // Runs `binary` in `work` with `stdin_path` on standard input; standard
-// output and error go to files in `logs`.
+// output and error go to files in `logs`, or standard output to a pipe
+// whose reader has gone when `console_closed`.
 inline Outcome run_binary(const std::filesystem::path& binary, const std::filesystem::path& work,
                           const std::filesystem::path& stdin_path, const std::filesystem::path& logs,
-                          const std::vector<EnvSetting>& env) {
+                          const std::vector<EnvSetting>& env, bool console_closed = false) {
   std::filesystem::path out_path = logs / "stdout";
   std::filesystem::path err_path = logs / "stderr";
   std::vector<std::string> command = command_for(binary, env);
@@ -105,7 +106,13 @@ inline Outcome run_binary(const std::filesystem::path& binary, const std::filesy
     // Wine's own notes would mix with the program's diagnostics.
     setenv("WINEDEBUG", "-all", 1);
     int in = open(stdin_path.c_str(), O_RDONLY);
-    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out = -1;
+    if (int reader_gone[2]; console_closed && pipe(reader_gone) == 0) {
+      close(reader_gone[0]);
+      out = reader_gone[1];
+    } else if (!console_closed) {
+      out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0) _exit(127);
     dup2(in, 0);
