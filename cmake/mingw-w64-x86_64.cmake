@@ -18,5 +18,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 # Test programs built for Windows run under wine on the build machine.
-find_program(PALBREX_WINE wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${PALBREX_WINE})
+find_program(PALBREX_WINE wine)
+if(PALBREX_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${PALBREX_WINE})
+endif()
