@@ -22,9 +22,14 @@ void write_diagnostic(int err_fd, const std::string& diagnostic) {
 }
 
 // The files of the run, closed in the order they would be reported: the
-// output is in place before the list file that describes it.
+// output is in place before the list file that describes it. Every buffer is
+// written out first, so a write that fails puts no file in place.
 void close_all(RunFiles& files, textio::Unit& console_out) {
-  for (auto* unit : {files.output.get(), files.list.get(), files.input.get()}) {
+  const auto units = {files.output.get(), files.list.get(), files.input.get()};
+  for (auto* unit : units) {
+    if (unit != nullptr) unit->write_out();
+  }
+  for (auto* unit : units) {
     if (unit != nullptr) unit->close();
   }
   console_out.close();

@@ -70,6 +70,7 @@ Failure close(Handle handle);
 struct Replacement {
   Handle handle = no_handle;
   std::string target;     // the file replaced: the name, its links followed
+  std::string resolved;   // the same, from the root: two names of one file compare equal
   int slot = -1;          // the temporary name's place in the table the signal handler empties
   bool target_existed = false;
   unsigned mode = 0;      // the replaced file's permissions

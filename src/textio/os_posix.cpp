@@ -253,17 +253,28 @@ Failure close(Handle handle) {
   return {};
 }
 
-std::string replaced_path(const std::string& name) {
+namespace {
+
+// The name with its chain of links followed; a chain longer than the
+// system's own limit is left for the open to refuse.
+std::string links_followed(const std::string& name) {
   std::string path = name;
-  // A chain of links longer than the system's own limit is left to the open.
   for (int hop = 0; hop < 40; ++hop) {
     char target[PATH_MAX];
     ssize_t n = ::readlink(path.c_str(), target, sizeof target);
     if (n <= 0) break;
     std::string link(target, static_cast<std::size_t>(n));
-    path = link.starts_with('/') ? link : joined(directory_of(path), link);
-    if (directory_of(path) == "." && !path.starts_with("./")) path = "./" + path;
+    path = link.starts_with('/') || directory_of(path) == "." ? link : joined(directory_of(path), link);
   }
+  return path;
+}
+
+}  // namespace
+
+std::string replaced_path(const std::string& name) {
+  std::string path = links_followed(name);
+  // Only to compare names: the file is reached by the name as given, which
+  // works even where the directory has no absolute name left.
   std::string directory = directory_of(path);
   if (char* real = ::realpath(directory.c_str(), nullptr)) {
     directory = real;
@@ -274,7 +285,8 @@ std::string replaced_path(const std::string& name) {
 
 Failure begin_replacement(const std::string& name, Replacement& replacement) {
   replacement = Replacement{};
-  replacement.target = replaced_path(name);
+  replacement.target = links_followed(name);
+  replacement.resolved = replaced_path(name);
   struct stat st {};
   if (::stat(replacement.target.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return {"open", EISDIR};

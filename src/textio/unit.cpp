@@ -29,8 +29,8 @@ Unit::Unit(Options options)
       replacement_(std::move(options.replacement)) {
   if (replacement_) {
     // The new file stands for the one it replaces, if there is one yet.
-    replaced_path_ = replacement_->target;
-    if (replacement_->target_existed) file_id_ = os::look_up(replaced_path_).id;
+    replaced_path_ = replacement_->resolved;
+    if (replacement_->target_existed) file_id_ = os::look_up(replacement_->target).id;
   } else {
     file_id_ = os::identity(handle_);
   }

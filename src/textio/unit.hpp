@@ -116,6 +116,8 @@ class Unit {
 
   // Writes out buffered output and goes back to the first line.
   void rewind();
+  // Writes out buffered output; a failure ends the run.
+  void write_out() { flush(); }
   // Writes out buffered output, puts a replacement in place of the file it
   // replaces and releases the file; every failure ends the run.
   void close();

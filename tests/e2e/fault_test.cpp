@@ -214,15 +214,13 @@ Expected works(std::string_view comment_line = comment) {
   return e;
 }
 
-// A run that ends when the gap opens or is held: the output holds the header
-// and hour 1, the list file the summary and the gap's separator lines.
+// A run that ends when the gap opens or is held: like every failed run, it
+// puts neither file in place.
 Expected ends_in_gap(std::vector<std::string> first_line) {
   Expected e;
   e.statuses = {12};
   e.first_line = std::move(first_line);
   e.later = {"replace"};
-  e.files["out.dat"] = crlf(header_out() + hour1);
-  e.files["out.dat.lst"] = crlf(summary("14742") + separators);
   return e;
 }
 
@@ -277,26 +275,28 @@ const std::vector<std::string> cut_output = {
 
 // Output lines written once the first k input lines were read: the added
 // comment follows the comments; the two keyword parameter lines are written
-// after both are read; a time step only when complete.
+// after both are read; a time step only when complete. The input may end
+// only after the header (11 lines) or after the time step (14).
 constexpr int written_after[] = {0, 1, 2, 3, 5, 6, 6, 8, 9, 10, 11, 12, 12, 12, 15};
 
-FaultCase cut_case(std::string name, std::string input, int output_lines) {
+FaultCase cut_case(std::string name, std::string input, int output_lines, bool ends_between_steps = false) {
   FaultCase c;
   c.name = std::move(name);
   c.given = {file("in.dat", std::move(input))};
   c.answers = "in.dat\nout.dat\n725\n5\n2\n";
-  bool complete_header = output_lines >= 12;
-  c.expect.statuses = {complete_header ? 0 : 12};
-  if (!complete_header) c.expect.first_line = {"end of file", "(unit 9, file 'in.dat')"};
-  c.expect.files["out.dat"] = crlf(std::vector<std::string>(cut_output.begin(), cut_output.begin() + output_lines));
-  c.expect.files["out.dat.lst"] = crlf(summary("725"));
+  c.expect.statuses = {ends_between_steps ? 0 : 12};
+  if (!ends_between_steps) c.expect.first_line = {"end of file", "(unit 9, file 'in.dat')"};
+  if (ends_between_steps) {
+    c.expect.files["out.dat"] = crlf(std::vector<std::string>(cut_output.begin(), cut_output.begin() + output_lines));
+    c.expect.files["out.dat.lst"] = crlf(summary("725"));
+  }
   return c;
 }
 
 void add_header_cuts(std::vector<FaultCase>& table) {
   for (std::size_t k = 0; k <= cut_input.size(); ++k) {
     std::vector<std::string> kept(cut_input.begin(), cut_input.begin() + static_cast<std::ptrdiff_t>(k));
-    table.push_back(cut_case("cut_after_line_" + std::to_string(k), lf(kept), written_after[k]));
+    table.push_back(cut_case("cut_after_line_" + std::to_string(k), lf(kept), written_after[k], k == 11 || k == 14));
   }
   auto first = [](std::size_t n) {
     return lf(std::vector<std::string>(cut_input.begin(), cut_input.begin() + static_cast<std::ptrdiff_t>(n)));
@@ -382,27 +382,20 @@ std::vector<FaultCase> fault_cases() {
     FaultCase c{
         .name = "output_on_full_device", .given = {input, symlink_to("out.dat", "/dev/full")}, .answers = answers()};
     c.expect = refused(12, {"No space left on device", "errno 28", "(unit 10, file 'out.dat')"});
-    c.expect.files["out.dat.lst"] = works().files["out.dat.lst"];  // the list file still holds the whole run
     t.push_back(c);
   }
   t.push_back({.name = "list_on_full_device",
                .given = {input, symlink_to("out.dat.lst", "/dev/full")},
                .answers = answers(),
-               .expect = refused(12, {"No space left on device", "errno 28", "(unit 7, file 'out.dat.lst')"},
-                                 {{"out.dat", works().files["out.dat"]}})});
+               .expect = refused(12, {"No space left on device", "errno 28", "(unit 7, file 'out.dat.lst')"})});
   // The console reader goes away before the notice of a header error: the
-  // failed console write is reported, and the list file keeps its report.
+  // failed console write is reported, and the run puts no file in place.
   t.push_back({.name = "console_closed_before_notice",
                .given = {input},
                .answers = "in.dat\nout.dat\n14742\n5\n",
                .close_console_after = " Select ONE    ---    \r\n",
                .answers_after_close = "6\n",
-               .expect = refused(12, {"Broken pipe", "errno 32", "(unit 6)"},
-                                 {{"out.dat", ""},
-                                  {"out.dat.lst", crlf(summary("14742", "out.dat", "        ") +
-                                                       std::vector<std::string>{" ", " PROCHD:  Invalid Met Data Type",
-                                                                                " Expected 1,2,3,4 or 5",
-                                                                                " Requested type =  6"})}})});
+               .expect = refused(12, {"Broken pipe", "errno 32", "(unit 6)"})});
   t.push_back({.name = "stdout_on_full_device",
                .given = {input},
                .answers = answers(),
@@ -410,11 +403,13 @@ std::vector<FaultCase> fault_cases() {
                .expect = refused(12, {"No space left on device", "errno 28", "(unit 6)"})});
 
   // Files that exist but cannot be written, or names that cannot be created.
-  t.push_back({.name = "list_in_unwritable_directory",
+  // A file that may be written in a directory that may not: it cannot be
+  // replaced, so the run ends at its open.
+  t.push_back({.name = "output_in_unwritable_directory",
                .given = {input, directory("ro"), file("ro/out.dat", old_output, 0666)},
                .answers = answers("ro/out.dat"),
                .as_nobody = true,
-               .expect = refused(12, {"Permission denied", "errno 13", "(unit 7, file 'ro/out.dat.lst')"})});
+               .expect = refused(12, {"Permission denied", "errno 13", "(unit 10, file 'ro/out.dat')"})});
   t.push_back({.name = "read_only_output",
                .given = {input, file("out.dat", old_output, 0444)},
                .answers = answers(),
@@ -425,7 +420,7 @@ std::vector<FaultCase> fault_cases() {
        .given = {input, file("out.dat.lst", "old list\n", 0444)},
        .answers = answers(),
        .as_nobody = true,
-       .expect = refused(12, {"Permission denied", "errno 13", "(unit 7, file 'out.dat.lst')"}, {{"out.dat", ""}})});
+       .expect = refused(12, {"Permission denied", "errno 13", "(unit 7, file 'out.dat.lst')"})});
 
   t.push_back({.name = "unreadable_input",
                .given = {file("in.dat", surf_input(1), 0000)},
@@ -456,7 +451,7 @@ std::vector<FaultCase> fault_cases() {
   t.push_back({.name = "list_symlink_to_input",
                .given = {input, symlink_to("o.dat.lst", "in.dat")},
                .answers = answers("o.dat"),
-               .expect = refused(8, {"(unit 7, file 'o.dat.lst')"}, {{"o.dat", ""}})});
+               .expect = refused(8, {"(unit 7, file 'o.dat.lst')"})});
 
   // A NUL byte in the output answer; the diagnostic must still be readable.
   t.push_back({.name = "nul_in_output_answer",
@@ -470,8 +465,7 @@ std::vector<FaultCase> fault_cases() {
     std::string text = surf_input(1);
     text.replace(text.find("9999 100"), 4, "27\x1b[2J");
     FaultCase c{.name = "escape_sequence_in_a_value", .given = {file("in.dat", text)}, .answers = answers()};
-    c.expect = refused(4, {"(unit 9, file 'in.dat')"},
-                       {{"out.dat", crlf(header_out() + hour1)}, {"out.dat.lst", crlf(summary("14742"))}});
+    c.expect = refused(4, {"(unit 9, file 'in.dat')"});
     c.expect.later = {"at line 10, column 13"};
     t.push_back(c);
   }
@@ -522,7 +516,6 @@ std::vector<FaultCase> fault_cases() {
                 .answers = answers(),
                 .interrupt_with = sig};
     c.expect.signal = sig;
-    c.expect.unchecked = {"out.dat", "out.dat.lst"};
     c.expect.scratch_in = "{scratch}";
     t.push_back(c);
   }
@@ -552,8 +545,7 @@ std::vector<FaultCase> fault_cases() {
     FaultCase c{.name = "no_line_end_in_10_mb",
                 .given = {made_file("in.dat", [start] { return start + std::string(10000000, 'x'); })},
                 .answers = answers()};
-    c.expect = refused(12, {"end of file", "(unit 9, file 'in.dat')"},
-                       {{"out.dat", crlf({start + std::string(64, 'x')})}, {"out.dat.lst", crlf(summary("14742"))}});
+    c.expect = refused(12, {"end of file", "(unit 9, file 'in.dat')"});
     t.push_back(c);
   }
 
@@ -605,7 +597,10 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-// Scratch files created in the watched directories, by directory.
+// Scratch files created in the watched directories, by directory. A scratch
+// file is made without a name where the system allows it: the kernel then
+// reports it opened under the name "#<inode>", and it is told from a file
+// that is to replace another by being read back.
 class ScratchWatch {
  public:
   ScratchWatch() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
@@ -613,10 +608,10 @@ class ScratchWatch {
     if (fd_ >= 0) ::close(fd_);
   }
   void watch(const std::string& dir) {
-    int wd = inotify_add_watch(fd_, dir.c_str(), IN_CREATE);
+    int wd = inotify_add_watch(fd_, dir.c_str(), IN_CREATE | IN_OPEN | IN_ACCESS);
     if (wd >= 0) dirs_[wd] = dir;
   }
-  // Collects the events queued so far; true when one came from `dir`.
+  // Collects the events queued so far; true when a file appeared in `dir`.
   bool collect(const std::string& dir = {}) {
     alignas(inotify_event) char buffer[64 * 1024];
     bool seen = false;
@@ -626,9 +621,17 @@ class ScratchWatch {
       for (char* p = buffer; p < buffer + n;) {
         auto* event = reinterpret_cast<inotify_event*>(p);
         std::string name = event->len > 0 ? event->name : "";
-        if (name.starts_with(scratch_prefix) && dirs_.count(event->wd) != 0) {
-          created_[dirs_[event->wd]] += 1;
-          if (dirs_[event->wd] == dir) seen = true;
+        bool named = name.starts_with(scratch_prefix) && (event->mask & IN_CREATE) != 0;
+        bool unnamed = name.starts_with('#');
+        if ((named || unnamed) && dirs_.count(event->wd) != 0) {
+          const std::string& in = dirs_[event->wd];
+          if (named || (event->mask & IN_OPEN) != 0) {
+            appeared_[in] += 1;
+            if (in == dir) seen = true;
+          }
+          if ((named || (event->mask & IN_ACCESS) != 0) && read_back_.insert(in + "/" + name).second) {
+            created_[in] += 1;
+          }
         }
         p += sizeof(inotify_event) + event->len;
       }
@@ -637,11 +640,14 @@ class ScratchWatch {
   }
   [[nodiscard]] int fd() const { return fd_; }
   [[nodiscard]] const std::map<std::string, int>& created() const { return created_; }
+  [[nodiscard]] const std::map<std::string, int>& appeared() const { return appeared_; }
 
  private:
   int fd_;
   std::map<int, std::string> dirs_;
   std::map<std::string, int> created_;
+  std::map<std::string, int> appeared_;
+  std::set<std::string> read_back_;
 };
 
 struct ChildEnd {
@@ -844,6 +850,8 @@ TEST_P(FaultRun, Run) {
     EXPECT_TRUE(console_closed_in_time) << "the console never showed: " << c.close_console_after;
   }
 
+  // A run stopped while it holds a gap has not read its scratch file back yet.
+  const auto& made_in = expect.signal != 0 ? watch.appeared() : watch.created();
   std::string expected_place = expect.scratch_in ? substituted(*expect.scratch_in, work) : "";
   if (expected_place == "{scratch}") expected_place = scratch.string();
   // Without a stated place the scratch file may only go to the row's TMP.
@@ -912,11 +920,12 @@ TEST_P(FaultRun, Run) {
   // Standard error: nothing after a normal end or a report in the list
   // file, a diagnostic after every other end.
   EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
-  if (end.exited && (end.status == 0 || end.status == 1)) {
+  if (end.exited && end.status == 0) {
     EXPECT_EQ(err, "");
-    if (end.status == 1) {
-      EXPECT_NE(out.find("ERROR in PALBREX run - see PALBREX.LST file"), std::string::npos) << "no console notice";
-    }
+  } else if (end.exited && end.status == 1) {
+    EXPECT_TRUE(err.starts_with("palbrex: the input header was refused; the report is in the list file '")) << err;
+    EXPECT_EQ(err_lines.size(), 1U) << err;
+    EXPECT_NE(out.find("ERROR in PALBREX run - see PALBREX.LST file"), std::string::npos) << "no console notice";
   } else if (end.exited) {
     ASSERT_FALSE(err_lines.empty()) << "no diagnostic";
     EXPECT_TRUE(err_lines[0].starts_with("palbrex: ")) << err;
@@ -985,7 +994,7 @@ TEST_P(FaultRun, Run) {
   }
   const auto& created = watch.created();
   if (!expected_place.empty()) {
-    EXPECT_EQ(created.count(expected_place), 1U) << "no scratch file was created in " << expected_place;
+    EXPECT_EQ(made_in.count(expected_place), 1U) << "no scratch file was created in " << expected_place;
   }
   for (const std::string& dir : private_dirs) {
     if (dir != allowed_place) {
