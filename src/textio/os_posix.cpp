@@ -291,9 +291,7 @@ Failure begin_replacement(const std::string& name, Replacement& replacement) {
   if (::stat(replacement.target.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return {"open", EISDIR};
     // The file must be one this process could write where it is.
-    int probe = ::open(replacement.target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (probe < 0) return failed("open");
-    ::close(probe);
+    if (::faccessat(AT_FDCWD, replacement.target.c_str(), W_OK, AT_EACCESS) != 0) return failed("open");
     replacement.target_existed = true;
     replacement.mode = st.st_mode & 07777;
   } else {
