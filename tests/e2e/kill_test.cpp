@@ -24,7 +24,9 @@
 #include "support/run_binary.hpp"
 
 namespace fs = std::filesystem;
+using palbrex::testing_support::names_in;
 using palbrex::testing_support::read_bytes;
+using palbrex::testing_support::write_bytes;
 
 namespace {
 
@@ -44,16 +46,6 @@ std::string big_input(int steps) {
             " 75 1013.25 1\n";
   }
   return text;
-}
-
-void write_file(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::set<std::string> names_in(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-  return names;
 }
 
 struct Ending {
@@ -98,11 +90,11 @@ TEST(KillAnywhere, TheNamesHoldOldOrCompleteFiles) {
   fs::create_directories(scratch);
   const std::string input = big_input(80000);
   ASSERT_GT(input.size(), 3000000U);
-  write_file(work / "in.dat", input);
-  write_file(root / "answers", "in.dat\nout.dat\n14742\n5\n2\n");
+  write_bytes(work / "in.dat", input);
+  write_bytes(root / "answers", "in.dat\nout.dat\n14742\n5\n2\n");
   auto reset = [&] {
-    write_file(work / "out.dat", old_output);
-    write_file(work / "out.dat.lst", old_list);
+    write_bytes(work / "out.dat", old_output);
+    write_bytes(work / "out.dat.lst", old_list);
   };
 
   // The length of a whole run: the shortest of three, the machine being shared.

@@ -46,6 +46,7 @@ TEST(StoreReal, EndsTheRunOnValuesNotFiniteAsSinglePrecision) {
       ADD_FAILURE() << value << " was stored";
     } catch (const RunEnd& end) {
       EXPECT_EQ(end.status(), 16) << value;
+      EXPECT_EQ(end.diagnostic(), "palbrex: integer overflow") << value;
     }
   }
 }
@@ -62,6 +63,7 @@ TEST(StoreInteger, StoresTheThirtyTwoBitRangeAndEndsTheRunOutsideIt) {
       ADD_FAILURE() << value << " was stored";
     } catch (const RunEnd& end) {
       EXPECT_EQ(end.status(), 16) << value;
+      EXPECT_EQ(end.diagnostic(), "palbrex: integer overflow") << value;
     }
   }
 }
