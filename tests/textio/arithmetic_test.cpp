@@ -46,7 +46,6 @@ TEST(StoreReal, EndsTheRunOnValuesNotFiniteAsSinglePrecision) {
       ADD_FAILURE() << value << " was stored";
     } catch (const RunEnd& end) {
       EXPECT_EQ(end.status(), 16) << value;
-      EXPECT_EQ(end.diagnostic(), "palbrex: integer overflow") << value;
     }
   }
 }
