@@ -30,6 +30,13 @@ using palbrex::testing_support::write_bytes;
 
 namespace {
 
+// A sanitized build runs several times slower: fewer rounds keep the test short.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int rounds = 5;
+#else
+constexpr int rounds = 15;
+#endif
+
 const std::string old_output = "the output of an earlier run\r\n";
 const std::string old_list = "the list file of an earlier run\r\n";
 
@@ -112,7 +119,7 @@ TEST(KillAnywhere, TheNamesHoldOldOrCompleteFiles) {
   std::mt19937 random(20260101);
   const std::set<std::string> files = {"in.dat", "out.dat", "out.dat.lst"};
   int stopped = 0;
-  for (int round = 0; round < 15; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     for (int signal_number : {SIGKILL, SIGINT, SIGTERM, SIGHUP}) {
       reset();
       // Up to a fifth past the normal length, so the end of the run is hit too.
@@ -136,7 +143,7 @@ TEST(KillAnywhere, TheNamesHoldOldOrCompleteFiles) {
     }
   }
   // Most signals come before the end; a loaded machine may let more runs end.
-  EXPECT_GT(stopped, 15);
+  EXPECT_GT(stopped, rounds);
   fs::remove_all(root);
 }
 
