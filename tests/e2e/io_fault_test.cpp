@@ -23,7 +23,9 @@
 namespace fs = std::filesystem;
 using palbrex::testing_support::EnvSetting;
 using palbrex::testing_support::Outcome;
+using palbrex::testing_support::names_in;
 using palbrex::testing_support::read_bytes;
+using palbrex::testing_support::write_bytes;
 using palbrex::testing_support::run_binary;
 
 namespace {
@@ -50,16 +52,6 @@ struct Mode {
 
 void PrintTo(const Mode& mode, std::ostream* out) { *out << mode.name; }
 
-void write_file(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::set<std::string> names_in(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-  return names;
-}
-
 struct FaultedRun {
   Outcome outcome;
   long calls = 0;
@@ -85,10 +77,10 @@ class IoFault : public testing::TestWithParam<Mode> {
     r.scratch = dir / "scratch";
     fs::create_directories(r.work);
     fs::create_directories(r.scratch);
-    write_file(r.work / "in.dat", input);
-    write_file(r.work / "out.dat", old_output);
-    write_file(r.work / "out.dat.lst", old_list);
-    write_file(dir / "answers", answers);
+    write_bytes(r.work / "in.dat", input);
+    write_bytes(r.work / "out.dat", old_output);
+    write_bytes(r.work / "out.dat.lst", old_list);
+    write_bytes(dir / "answers", answers);
     std::vector<EnvSetting> env = {
         {"LD_PRELOAD", PALBREX_IO_FAULT_SHIM},
         // A sanitizer runtime must let the preloaded library come first.

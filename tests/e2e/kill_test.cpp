@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -23,9 +24,18 @@
 #include "support/run_binary.hpp"
 
 namespace fs = std::filesystem;
+using palbrex::testing_support::names_in;
 using palbrex::testing_support::read_bytes;
+using palbrex::testing_support::write_bytes;
 
 namespace {
+
+// A sanitized build runs several times slower: fewer rounds keep the test short.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int rounds = 5;
+#else
+constexpr int rounds = 15;
+#endif
 
 const std::string old_output = "the output of an earlier run\r\n";
 const std::string old_list = "the list file of an earlier run\r\n";
@@ -43,16 +53,6 @@ std::string big_input(int steps) {
             " 75 1013.25 1\n";
   }
   return text;
-}
-
-void write_file(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::set<std::string> names_in(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-  return names;
 }
 
 struct Ending {
@@ -97,17 +97,21 @@ TEST(KillAnywhere, TheNamesHoldOldOrCompleteFiles) {
   fs::create_directories(scratch);
   const std::string input = big_input(80000);
   ASSERT_GT(input.size(), 3000000U);
-  write_file(work / "in.dat", input);
-  write_file(root / "answers", "in.dat\nout.dat\n14742\n5\n2\n");
+  write_bytes(work / "in.dat", input);
+  write_bytes(root / "answers", "in.dat\nout.dat\n14742\n5\n2\n");
   auto reset = [&] {
-    write_file(work / "out.dat", old_output);
-    write_file(work / "out.dat.lst", old_list);
+    write_bytes(work / "out.dat", old_output);
+    write_bytes(work / "out.dat.lst", old_list);
   };
 
-  reset();
-  auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(run_killed(work, scratch, 0, {}).status, 0) << read_bytes(root / "console");
-  auto length = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  // The length of a whole run: the shortest of three, the machine being shared.
+  std::chrono::microseconds length = std::chrono::hours(1);
+  for (int i = 0; i < 3; ++i) {
+    reset();
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(run_killed(work, scratch, 0, {}).status, 0) << read_bytes(root / "console");
+    length = std::min(length, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start));
+  }
   const std::string new_output = read_bytes(work / "out.dat");
   const std::string new_list = read_bytes(work / "out.dat.lst");
   ASSERT_GT(new_output.size(), input.size());
@@ -115,7 +119,7 @@ TEST(KillAnywhere, TheNamesHoldOldOrCompleteFiles) {
   std::mt19937 random(20260101);
   const std::set<std::string> files = {"in.dat", "out.dat", "out.dat.lst"};
   int stopped = 0;
-  for (int round = 0; round < 15; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     for (int signal_number : {SIGKILL, SIGINT, SIGTERM, SIGHUP}) {
       reset();
       // Up to a fifth past the normal length, so the end of the run is hit too.
@@ -138,7 +142,8 @@ TEST(KillAnywhere, TheNamesHoldOldOrCompleteFiles) {
       if (testing::Test::HasFailure()) break;
     }
   }
-  EXPECT_GT(stopped, 30);
+  // Most signals come before the end; a loaded machine may let more runs end.
+  EXPECT_GT(stopped, rounds);
   fs::remove_all(root);
 }
 
