@@ -1,6 +1,6 @@
 // Runs of the Windows program (under wine) for what Windows alone does:
 // where the scratch file goes when TMP is set, unset or no directory; '\'
-// as a separator in the names typed; an old output or list file that
+// as a separator in the names typed, which are in the active code page; an old output or list file that
 // another program holds open, which Windows does not let be replaced; a
 // full device and a closed console, which end the run with status 12 there
 // too.
@@ -51,6 +51,10 @@ struct WindowsCase {
   std::string name;
   std::string input_name = "in.dat";    // as typed; the file is made where Windows reads it
   std::string output_name = "out.dat";  // as typed
+  // The bytes typed in the active code page (wine's for the C locales is
+  // 1252) and the same names as they are on disk here, in UTF-8: each
+  // typed byte on the left stands for the text on the right.
+  std::map<char, std::string> code_page = {};
   std::vector<std::string> directories = {};  // made in the working directory first
   // Environment of the run: "{scratch}" is the row's own empty directory,
   // "{work}" the working directory; no value unsets the variable.
@@ -68,9 +72,16 @@ struct WindowsCase {
 };
 
 // The name as Windows reads it, as a path of this machine under `work`.
-fs::path on_disk(const fs::path& work, std::string name) {
-  for (char& c : name) {
-    if (c == '\\') c = '/';
+fs::path on_disk(const fs::path& work, const std::string& typed, const std::map<char, std::string>& code_page) {
+  std::string name;
+  for (char c : typed) {
+    if (c == '\\') {
+      name += '/';
+    } else if (auto it = code_page.find(c); it != code_page.end()) {
+      name += it->second;
+    } else {
+      name += c;
+    }
   }
   return work / name;
 }
@@ -232,6 +243,13 @@ std::vector<WindowsCase> windows_cases() {
        .input_name = "data/in.dat",
        .output_name = "results\\deeper/out.dat",
        .directories = {"data", "results", "results/deeper"}},
+      // "données" typed as CP1252 bytes, as a Windows console passes them.
+      {.name = "names_in_the_active_code_page",
+       .input_name = "donn\xE9" "es\\in.dat",
+       .output_name = "donn\xE9" "es\\r\xE9sultat.dat",
+       .code_page = {{'\xE9', "\u00E9"}},
+       .directories = {"donn\u00E9es"},
+       .env = {{"TMP", "{scratch}"}, {"LC_ALL", "C.UTF-8"}}},
       {.name = "output_held_open_by_another_program",
        .held_open = "out.dat",
        .status = 12,
@@ -276,7 +294,7 @@ TEST_P(WindowsRun, Run) {
 
   // The given files: the input, and the old file another program holds.
   std::map<std::string, std::string> expected;
-  fs::path input = on_disk(work, c.input_name);
+  fs::path input = on_disk(work, c.input_name, c.code_page);
   fs::copy_file(gap_case / "files" / "in.dat", input);
   expected[input.lexically_relative(work).string()] = read_bytes(input);
   const std::string old_bytes = "an old file, held open\r\n";
@@ -318,7 +336,7 @@ TEST_P(WindowsRun, Run) {
     EXPECT_NE(first_line.find(text), std::string::npos) << "first line lacks: " << text << "\nstderr:\n" << outcome.err;
   }
   if (c.output_replaced) {
-    std::string output = on_disk(work, c.output_name).lexically_relative(work).string();
+    std::string output = on_disk(work, c.output_name, c.code_page).lexically_relative(work).string();
     expected[output] = read_bytes(gap_case / "expect" / "out.dat");
     if (c.status == 0) expected[output + ".lst"] = expected_list(c);
   }
