@@ -1,9 +1,9 @@
 // Runs of the Windows program (under wine) for what Windows alone does:
 // where the scratch file goes when TMP is set, unset or no directory; '\'
-// as a separator in the names typed, which are in the active code page; an old output or list file that
-// another program holds open, which Windows does not let be replaced; a
-// full device and a closed console, which end the run with status 12 there
-// too.
+// as a separator in the names typed, which are in the active code page; an
+// old output or list file that another program holds open, which Windows
+// does not let be replaced; a full device and a closed console, which end
+// the run with status 12 there too.
 //
 // Every row runs the time-step gap of the case folder gap_temp_filled, so
 // the bytes expected are that case's hand-worked ones, with the summary's
