@@ -32,11 +32,9 @@ std::wstring wide(const std::string& name) {
 
 std::string narrow(const std::wstring& name) {
   if (name.empty()) return {};
-  int size = ::WideCharToMultiByte(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0, nullptr,
-                                   nullptr);
+  int size = ::WideCharToMultiByte(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0, nullptr, nullptr);
   std::string text(static_cast<std::size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_ACP, 0, name.data(), static_cast<int>(name.size()), text.data(), size, nullptr,
-                        nullptr);
+  ::WideCharToMultiByte(CP_ACP, 0, name.data(), static_cast<int>(name.size()), text.data(), size, nullptr, nullptr);
   return text;
 }
 
@@ -201,8 +199,8 @@ std::optional<FileId> id_of(HANDLE file) {
 
 // A new file under a name made from `stem` that no file has yet; the name
 // is put in the table.
-Failure make_temporary(const std::string& stem, DWORD access, DWORD share, DWORD flags, Handle& handle,
-                       int& slot, std::string& made) {
+Failure make_temporary(const std::string& stem, DWORD access, DWORD share, DWORD flags, Handle& handle, int& slot,
+                       std::string& made) {
   for (unsigned attempt = 0;; ++attempt) {
     made = stem + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(attempt);
     std::wstring path = full_path(wide(made));
@@ -260,8 +258,8 @@ Failure open_for_reading(const std::string& name, Handle& handle) {
 }
 
 Failure open_special_for_writing(const std::string& name, Handle& handle) {
-  HANDLE file = ::CreateFileW(wide(name).c_str(), GENERIC_WRITE, shared_for_reading_and_writing, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
+  HANDLE file = ::CreateFileW(wide(name).c_str(), GENERIC_WRITE, shared_for_reading_and_writing, nullptr, OPEN_EXISTING,
+                              0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return failed("CreateFileW");
   return as_descriptor(file, _O_WRONLY, handle);
 }
@@ -275,8 +273,7 @@ Failure read(Handle handle, char* into, std::size_t size, std::size_t& got) {
   constexpr std::size_t largest_call = std::size_t{1} << 30;
   DWORD done = 0;
   got = 0;
-  if (::ReadFile(native(handle), into, static_cast<DWORD>(size < largest_call ? size : largest_call), &done,
-                 nullptr)) {
+  if (::ReadFile(native(handle), into, static_cast<DWORD>(size < largest_call ? size : largest_call), &done, nullptr)) {
     got = done;
     return {};
   }
@@ -367,8 +364,7 @@ Failure finish_replacement(Replacement& replacement) {
     if (old_file != INVALID_HANDLE_VALUE) ::CloseHandle(old_file);
   }
   bool replaced = replacement.target_existed &&
-                  ::ReplaceFileW(target.c_str(), temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                                 nullptr);
+                  ::ReplaceFileW(target.c_str(), temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
   if (!replaced && replacement.target_existed && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
     return replace_failed("ReplaceFileW");
   }

@@ -62,7 +62,7 @@ struct WindowsCase {
   // Given, then held open for reading by another program during the run.
   std::optional<std::string> held_open = std::nullopt;
   std::optional<std::string> full_device = std::nullopt;  // a device node that takes no byte
-  bool console_closed = false;  // standard output is a pipe whose reader has gone
+  bool console_closed = false;                            // standard output is a pipe whose reader has gone
   int status = 0;
   std::vector<std::string> first_line = {};  // texts of the first line of standard error; none: no output
   bool output_replaced = true;               // else the old bytes stay
@@ -245,8 +245,10 @@ std::vector<WindowsCase> windows_cases() {
        .directories = {"data", "results", "results/deeper"}},
       // "données" typed as CP1252 bytes, as a Windows console passes them.
       {.name = "names_in_the_active_code_page",
-       .input_name = "donn\xE9" "es\\in.dat",
-       .output_name = "donn\xE9" "es\\r\xE9sultat.dat",
+       .input_name = "donn\xE9"
+                     "es\\in.dat",
+       .output_name = "donn\xE9"
+                      "es\\r\xE9sultat.dat",
        .code_page = {{'\xE9', "\u00E9"}},
        .directories = {"donn\u00E9es"},
        .env = {{"TMP", "{scratch}"}, {"LC_ALL", "C.UTF-8"}}},
@@ -344,8 +346,7 @@ TEST_P(WindowsRun, Run) {
   ScratchWatch::Made made = watch.made();
   std::set<std::string> places;
   if (!c.scratch_in.empty()) places.insert(substituted(c.scratch_in, work, scratch));
-  EXPECT_EQ(made.places, places)
-      << "where the scratch files were made";
+  EXPECT_EQ(made.places, places) << "where the scratch files were made";
   for (const fs::path& file : made.files) EXPECT_FALSE(fs::exists(file)) << "scratch file left: " << file;
   if (!HasFailure()) fs::remove_all(root);
 }
