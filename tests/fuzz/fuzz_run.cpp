@@ -31,6 +31,10 @@ std::filesystem::path work_directory() {
     std::filesystem::path path = name;
     std::filesystem::create_directory(path / "scratch");
     setenv("TMP", (path / "scratch").c_str(), 1);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(work_directory(), ignored);
+    });
     return path;
   }();
   return directory;
