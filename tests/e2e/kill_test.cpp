@@ -91,6 +91,10 @@ TEST(KillAnywhere, TheNamesHoldOldOrCompleteFiles) {
   char name[] = "/tmp/palbrex-kill-XXXXXX";
   ASSERT_NE(mkdtemp(name), nullptr);
   fs::path root = name;
+  struct Removed {
+    fs::path path;
+    ~Removed() { fs::remove_all(path); }
+  } removed{root};
   fs::path work = root / "work";
   fs::path scratch = root / "scratch";
   fs::create_directories(work);
@@ -144,7 +148,6 @@ TEST(KillAnywhere, TheNamesHoldOldOrCompleteFiles) {
   }
   // Most signals come before the end; a loaded machine may let more runs end.
   EXPECT_GT(stopped, rounds);
-  fs::remove_all(root);
 }
 
 }  // namespace

@@ -22,6 +22,8 @@
 
 namespace {
 
+const std::filesystem::path* work_to_remove = nullptr;
+
 std::filesystem::path work_directory() {
   static const std::filesystem::path directory = [] {
     // On a memory file system where there is one: every run syncs its files.
@@ -31,6 +33,12 @@ std::filesystem::path work_directory() {
     std::filesystem::path path = name;
     std::filesystem::create_directory(path / "scratch");
     setenv("TMP", (path / "scratch").c_str(), 1);
+    // Kept apart from the static, which is gone before exit handlers run.
+    work_to_remove = new std::filesystem::path(path);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(*work_to_remove, ignored);
+    });
     return path;
   }();
   return directory;
