@@ -365,11 +365,20 @@ Failure finish_replacement(Replacement& replacement) {
   }
   bool replaced = replacement.target_existed &&
                   ::ReplaceFileW(target.c_str(), temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
-  if (!replaced && replacement.target_existed && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
-    return replace_failed("ReplaceFileW");
-  }
+  // UNABLE_TO_MOVE_REPLACEMENT: the old file is gone already, the new one
+  // still has its temporary name; the move below is the last way in.
+  DWORD error = replaced ? ERROR_SUCCESS : ::GetLastError();
+  bool old_file_gone = error == ERROR_FILE_NOT_FOUND || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+  if (!replaced && replacement.target_existed && !old_file_gone) return replace_failed("ReplaceFileW");
   if (!replaced && !::MoveFileExW(temporary, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return replace_failed("MoveFileExW");
+    Failure failure = replace_failed("MoveFileExW");
+    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
+      // The only copy left: it keeps its name beside the old one's.
+      ::InterlockedExchange(&temporary_names[replacement.slot].used, 0);
+      replacement.slot = -1;
+      failure.call = "ReplaceFileW; the old file is gone and the new one keeps its temporary name beside it";
+    }
+    return failure;
   }
   ::InterlockedExchange(&temporary_names[replacement.slot].used, 0);
   replacement.slot = -1;
