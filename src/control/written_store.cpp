@@ -1,8 +1,8 @@
 #include "control/written_store.hpp"
 
-#include "surfdat/records.hpp"
 #include <algorithm>
 
+#include "surfdat/records.hpp"
 #include "textio/files.hpp"
 
 namespace palbrex::control {
