@@ -137,6 +137,17 @@ BAD_VALUES = [
      ["malformed repeat count", "at line 10, column 9"]),
 ]
 
+# A change log follows the output: a failed run puts it in place no more
+# than the output.
+write_case(
+    "fault_number_letter_with_change_log", status=4,
+    files={"in.dat": with_step2("3 180 0 8 27x.5 100 1012.75 2")},
+    expect={},
+    stdin=None,
+    stderr=["(unit 9, file 'in.dat')", "'x'"],
+    args=["--log=changes.csv"] + answers_as_arguments(),
+)
+
 for name, station_line, status, texts in BAD_VALUES:
     write_case(
         name, status=status,
