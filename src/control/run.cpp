@@ -1,10 +1,8 @@
 #include "control/run.hpp"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "control/command_line.hpp"
 #include "control/record_scan.hpp"
@@ -13,6 +11,7 @@
 #include "control/run_setup.hpp"
 #include "surfdat/variables.hpp"
 #include "textio/files.hpp"
+#include "textio/os.hpp"
 #include "textio/run_end.hpp"
 #include "textio/unit.hpp"
 
@@ -22,21 +21,33 @@ namespace {
 
 void write_diagnostic(int err_fd, const std::string& diagnostic) {
   if (diagnostic.empty()) return;
-  std::string text = diagnostic + "\n";
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(err_fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // nowhere left to say it
-    done += static_cast<std::size_t>(n);
-  }
+  // Nowhere left to say it when this fails.
+  (void)textio::os::write(err_fd, (diagnostic + "\n").data(), diagnostic.size() + 1);
 }
 
-// The files of the run, closed in the order they would be reported.
-void close_all(RunFiles& files) {
-  for (auto* unit : {files.output.get(), files.list.get(), files.log.get(), files.input.get()}) {
+// The files of the run, closed in the order they would be reported: the
+// output is in place before the list file that describes it, and the change
+// log after both. Every buffer is written out first, so a write that fails
+// puts no file in place.
+void close_all(RunFiles& files, textio::Unit& console_out) {
+  const auto units = {files.output.get(), files.list.get(), files.log.get(), files.input.get()};
+  for (auto* unit : units) {
+    if (unit != nullptr) unit->write_out();
+  }
+  for (auto* unit : units) {
     if (unit != nullptr) unit->close();
   }
+  console_out.close();
+}
+
+// After a refused header only the list file, which holds the report, is put
+// in place; the output and the change log keep what they held.
+void close_after_report(RunFiles& files, textio::Unit& console_out, int err_fd) {
+  files.output.reset();
+  files.log.reset();
+  close_all(files, console_out);
+  write_diagnostic(err_fd, "palbrex: the input header was refused; the report is in the list file '" +
+                               textio::printable(files.list->name()) + "'");
 }
 
 // Lines of the program's own, such as --help, as they are, LF-ended.
@@ -72,15 +83,22 @@ std::string summary_line(const RunSettings& settings, const std::vector<surfdat:
 }  // namespace
 
 int run_palbrex(std::span<const std::string> arguments, int in_fd, int out_fd, int err_fd) {
-  textio::Unit console_in(
-      {.number = textio::unit_no::console_in, .name = {}, .fd = in_fd, .owns_fd = false, .show_each_statement = false});
+  textio::Unit console_in({.number = textio::unit_no::console_in,
+                           .name = {},
+                           .handle = in_fd,
+                           .owns_handle = false,
+                           .show_each_statement = false,
+                           .read_ahead = false});
   textio::Unit console_out({.number = textio::unit_no::console_out,
                             .name = {},
-                            .fd = out_fd,
-                            .owns_fd = false,
+                            .handle = out_fd,
+                            .owns_handle = false,
                             .show_each_statement = true});
-  textio::Unit console_err(
-      {.number = textio::unit_no::error_out, .name = {}, .fd = err_fd, .owns_fd = false, .show_each_statement = true});
+  textio::Unit console_err({.number = textio::unit_no::error_out,
+                            .name = {},
+                            .handle = err_fd,
+                            .owns_handle = false,
+                            .show_each_statement = true});
   try {
     CommandLine command = parse_command_line(arguments);
     switch (command.action) {
@@ -111,7 +129,6 @@ int run_palbrex(std::span<const std::string> arguments, int in_fd, int out_fd, i
     RunFiles files;
     std::vector<surfdat::Series> series;
     StretchTally tally;
-    int status = textio::exit_normal;
     try {
       if (dialogue) {
         run_dialogue({console_in, console_out}, settings, files);
@@ -126,14 +143,13 @@ int run_palbrex(std::span<const std::string> arguments, int in_fd, int out_fd, i
       if (end.status() != textio::exit_program_error) throw;
       // A report in the list file: the run stops as at its normal end, with
       // the status of a failed run.
-      status = end.status();
+      close_after_report(files, console_out, err_fd);
+      return end.status();
     }
-    close_all(files);
-    console_out.close();
-    if (!dialogue && status == textio::exit_normal && !command.quiet)
-      say(console_err, summary_line(settings, series, tally));
+    close_all(files, console_out);
+    if (!dialogue && !command.quiet) say(console_err, summary_line(settings, series, tally));
     console_err.close();
-    return status;
+    return textio::exit_normal;
   } catch (const textio::RunEnd& end) {
     write_diagnostic(err_fd, end.diagnostic());
     return end.status();

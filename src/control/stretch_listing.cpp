@@ -34,6 +34,7 @@ StretchListing::StretchListing(textio::Unit& list, ChangeLog* log, std::vector<s
       one_series_(series_.size() == 1),
       subhourly_(facts.subhourly),
       n_stations_(facts.n_stations),
+      written_(facts.subhourly, facts.n_stations),
       open_(series_.size(), nullptr) {
   for (std::int32_t index : facts.stn_index) stations_.push_back(static_cast<std::size_t>(index - 1));
 }
@@ -71,10 +72,8 @@ void StretchListing::written(const surfdat::SurfRecord& as_read, const surfdat::
     }
     log_step(stretch, as_read, as_written);
   } else {
-    if (written_.empty()) written_first_ = seq;
-    WrittenStep& step = written_.emplace_back();
-    step.lines = lines;
-    if (lines.empty() || log_ != nullptr) step.records = {as_read, as_written};
+    written_.keep(seq, lines, as_written);
+    if (log_ != nullptr) logged_.emplace_back(as_read, as_written);
   }
   put_done_stretches(seq);
 }
@@ -95,10 +94,11 @@ void StretchListing::put_done_stretches(std::int64_t written_up_to) {
   }
   // The time steps no stretch still to be put needs.
   std::int64_t needed_from = stretches_.empty() ? written_up_to + 1 : stretches_.front().first;
-  while (!written_.empty() && written_first_ < needed_from) {
-    written_.pop_front();
-    ++written_first_;
+  if (!logged_.empty()) {
+    std::int64_t drop = std::min(needed_from - written_.first(), static_cast<std::int64_t>(logged_.size()));
+    if (drop > 0) logged_.erase(logged_.begin(), logged_.begin() + drop);
   }
+  written_.drop_before(needed_from);
 }
 
 void StretchListing::put_whole(const Stretch& stretch) {
@@ -108,14 +108,11 @@ void StretchListing::put_whole(const Stretch& stretch) {
                                 std::to_string(stretch.length) +
                                 (stretch.length == 1 ? " time step, " : " time steps, ") +
                                 (stretch.filled ? "filled" : "not filled"));
+  written_.put(stretch.first, stretch.last, list_);
+  if (log_ == nullptr) return;
   for (std::int64_t seq = stretch.first; seq <= stretch.last; ++seq) {
-    const WrittenStep& step = written_[static_cast<std::size_t>(seq - written_first_)];
-    if (!step.lines.empty()) {
-      list_.put(step.lines);
-    } else {
-      surfdat::wrs(subhourly_ ? 1 : 0, n_stations_, list_, step.records[1]);
-    }
-    if (log_ != nullptr) log_step(stretch, step.records[0], step.records[1]);
+    const auto& [as_read, as_written] = logged_[static_cast<std::size_t>(seq - written_.first())];
+    log_step(stretch, as_read, as_written);
   }
 }
 

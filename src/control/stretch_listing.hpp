@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "control/change_log.hpp"
+#include "control/written_store.hpp"
 #include "gapfill/gap_tracker.hpp"
 #include "gapfill/stretch_tally.hpp"
 #include "surfdat/prochd.hpp"
@@ -48,14 +49,6 @@ class StretchListing {
  private:
   static constexpr std::int64_t open_end = std::numeric_limits<std::int64_t>::max();
 
-  // A time step written while a stretch still to be put whole covers it:
-  // the lines written to the output, or, when they have left its buffer,
-  // the time step to write again; and for the change log the step as read
-  // and as written.
-  struct WrittenStep {
-    std::string lines;
-    std::vector<surfdat::SurfRecord> records;  // as read, as written, when needed
-  };
 
   struct Stretch {
     std::size_t series;
@@ -79,8 +72,10 @@ class StretchListing {
   bool subhourly_;
   std::int32_t n_stations_;
   std::deque<Stretch> stretches_;    // in order of their first time step
-  std::deque<WrittenStep> written_;  // from the first step of the first stretch on
-  std::int64_t written_first_ = 0;   // the number of written_.front()
+  // From the first time step of the first stretch still to be put on: the
+  // lines written, and for the change log each step as read and as written.
+  WrittenStore written_;
+  std::deque<std::pair<surfdat::SurfRecord, surfdat::SurfRecord>> logged_;
   std::vector<Stretch*> open_;       // per series, its open stretch
 };
 

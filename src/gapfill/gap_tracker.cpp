@@ -84,10 +84,9 @@ bool GapTracker::ends_observed(const OwnValues& closing) const {
   return true;
 }
 
-GapTracker::Answer GapTracker::feed(const SurfRecord& step, const SurfRecord* previous) {
+GapTracker::Answer GapTracker::feed_missing_or_in_gap(const SurfRecord& step, const SurfRecord* previous) {
   bool present = variable_->present(step, station_);
   if (!in_gap_) {
-    if (present) return Answer::pass;
     // The values before the gap are those of the time step before it, in
     // which the value was there; a gap at the very first time step has only
     // its own.

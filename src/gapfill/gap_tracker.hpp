@@ -58,7 +58,11 @@ class GapTracker {
   GapTracker(const surfdat::Variable& variable, std::size_t station, std::int32_t hour_limit);
 
   // `previous` is the time step fed before this one (none for the first).
-  Answer feed(const surfdat::SurfRecord& step, const surfdat::SurfRecord* previous);
+  // Inline for the common answer: every series is asked at every time step.
+  Answer feed(const surfdat::SurfRecord& step, const surfdat::SurfRecord* previous) {
+    if (!in_gap_ && variable_->present(step, station_)) return Answer::pass;
+    return feed_missing_or_in_gap(step, previous);
+  }
   // The input ended: an open stretch is released.
   Answer finish();
 
@@ -71,6 +75,7 @@ class GapTracker {
   [[nodiscard]] std::size_t station() const { return station_; }
 
  private:
+  Answer feed_missing_or_in_gap(const surfdat::SurfRecord& step, const surfdat::SurfRecord* previous);
   [[nodiscard]] OwnValues own_values(const surfdat::SurfRecord& step) const;
   [[nodiscard]] bool ends_observed(const OwnValues& closing) const;
 

@@ -51,7 +51,8 @@ Inventory take_inventory(textio::Unit& input, std::string input_name, std::optio
                          textio::Unit& header_report) {
   // The header is read as the fill reads it; what the fill would copy of it
   // goes nowhere, and so does the console notice of a refused header.
-  textio::Unit nowhere({.number = textio::unit_no::output, .name = {}, .fd = -1, .owns_fd = false});
+  textio::Unit nowhere(
+      {.number = textio::unit_no::output, .name = {}, .handle = textio::os::no_handle, .owns_handle = false});
   surfdat::HeaderFacts header = surfdat::prochd(header_report, input, nowhere, surfdat::max_stations, {}, nowhere);
 
   Inventory inventory;

@@ -16,7 +16,7 @@ float store_real(double value) {
 
 std::int32_t store_integer(std::int64_t value) {
   if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
-    throw RunEnd(exit_arithmetic, "palbrex: integer overflow exception");
+    throw RunEnd(exit_arithmetic, "palbrex: integer overflow");
   }
   return static_cast<std::int32_t>(value);
 }

@@ -1,12 +1,7 @@
 #include "textio/files.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <string>
 
 #include "textio/run_end.hpp"
@@ -14,13 +9,6 @@
 namespace palbrex::textio {
 
 namespace {
-
-bool is_directory(const char* path) {
-  struct stat st {};
-  return path != nullptr && *path != '\0' && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool is_writable_directory(const char* path) { return is_directory(path) && ::access(path, W_OK | X_OK) == 0; }
 
 std::string ask_for_name(int number, Console console) {
   for (;;) {
@@ -39,19 +27,36 @@ std::string ask_for_name(int number, Console console) {
 
 // The unit that would be refused for the name, before anything is opened.
 Unit unnamed_failure(int number, std::string name) {
-  return Unit({.number = number, .name = std::move(name), .fd = -1, .owns_fd = false});
+  return Unit({.number = number, .name = std::move(name), .handle = os::no_handle, .owns_handle = false});
 }
 
-void refuse_same_file(int number, const std::string& name, const struct stat& st,
-                      std::span<const Unit* const> open_units) {
-  FileId id{st.st_dev, st.st_ino};
+void refuse_same_file(const Unit& unit, std::span<const Unit* const> open_units) {
   for (const Unit* other : open_units) {
-    if (other != nullptr && other->file_id() == id) {
-      refuse_name(number, name,
+    if (other != nullptr && unit.same_file(*other)) {
+      refuse_name(unit.number(), unit.name(),
                   "the file is already open as unit " + std::to_string(other->number()) + " ('" +
                       printable(other->name()) + "'); one file cannot be both");
     }
   }
+}
+
+// Opens the file the way its status and its kind call for.
+Unit::Options opened(int number, const std::string& name, OpenStatus status, const os::NameInfo& info) {
+  Unit::Options options{.number = number, .name = name};
+  os::Failure failure;
+  if (status == OpenStatus::old_file) {
+    failure = os::open_for_reading(name, options.handle);
+  } else if (info.kind == os::Kind::special) {
+    // A device or a FIFO is written where it is; it cannot be replaced.
+    failure = os::open_special_for_writing(name, options.handle);
+  } else {
+    os::Replacement replacement;
+    failure = os::begin_replacement(name, replacement);
+    options.handle = replacement.handle;
+    options.replacement = std::move(replacement);
+  }
+  if (failure) unnamed_failure(number, name).fail_system(failure.call, failure.error);
+  return options;
 }
 
 }  // namespace
@@ -86,51 +91,24 @@ std::unique_ptr<Unit> open_named(int number, std::string_view given_name, OpenSt
     refuse_name(number, name, "file name not usable");
   }
 
-  struct stat st {};
-  bool exists = ::stat(name.c_str(), &st) == 0;
-  if (exists) refuse_same_file(number, name, st, open_units);
-
-  int fd = -1;
-  if (status == OpenStatus::old_file) {
-    if (!exists && errno == ENOENT) {
-      refuse_name(number, name, "file not found, but opened with status 'old'");
-    }
-    fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  } else {
-    fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  os::NameInfo info = os::look_up(name);
+  if (status == OpenStatus::old_file && info.kind == os::Kind::missing &&
+      (info.error == ENOENT || info.error == ENOTDIR)) {
+    refuse_name(number, name, "file not found, but opened with status 'old'");
   }
-  if (fd < 0) unnamed_failure(number, name).fail_system("open", errno);
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    int error_number = S_ISDIR(st.st_mode) ? EISDIR : errno;
-    ::close(fd);
-    unnamed_failure(number, name).fail_system("open", error_number);
-  }
-  auto unit = std::make_unique<Unit>(Unit::Options{.number = number, .name = name, .fd = fd});
-  // The name may have come to mean another file between the checks.
-  refuse_same_file(number, name, st, open_units);
+  // Opening writes nothing, so the check can wait until the file is open.
+  auto unit = std::make_unique<Unit>(opened(number, name, status, info));
+  refuse_same_file(*unit, open_units);
   return unit;
 }
 
 std::unique_ptr<Unit> open_scratch() {
-  std::string directory = ".";
-  // A directory named by the user is used as named; /tmp only when files
-  // can be made there.
-  if (const char* tmp = std::getenv("TMP"); is_directory(tmp)) {
-    directory = tmp;
-  } else if (const char* tmpdir = std::getenv("TMPDIR"); is_directory(tmpdir)) {
-    directory = tmpdir;
-  } else if (is_writable_directory("/tmp")) {
-    directory = "/tmp";
+  std::string shown;
+  os::Handle handle = os::no_handle;
+  if (os::Failure failure = os::open_scratch(os::temporary_directory(), handle, shown)) {
+    unnamed_failure(unit_no::scratch, shown).fail_system(failure.call, failure.error);
   }
-  std::string path = directory + "/palbrex-scratch-XXXXXX";
-  int fd = ::mkstemp(path.data());  // puts the name it made into path
-  if (fd < 0) unnamed_failure(unit_no::scratch, path).fail_system("mkstemp", errno);
-  if (::unlink(path.c_str()) != 0) {
-    int error_number = errno;
-    ::close(fd);
-    unnamed_failure(unit_no::scratch, path).fail_system("unlink", error_number);
-  }
-  return std::make_unique<Unit>(Unit::Options{.number = unit_no::scratch, .name = path, .fd = fd});
+  return std::make_unique<Unit>(Unit::Options{.number = unit_no::scratch, .name = shown, .handle = handle});
 }
 
 }  // namespace palbrex::textio

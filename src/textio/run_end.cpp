@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "textio/os.hpp"
+
 namespace palbrex::textio {
 
 RunEnd::RunEnd(int status, std::string diagnostic) : status_(status), diagnostic_(std::move(diagnostic)) {}
@@ -12,7 +14,7 @@ std::string printable(std::string_view text) {
   shown.reserve(text.size());
   for (char c : text) {
     auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F || c == '\\') {
+    if (byte < 0x20 || byte == 0x7F || (c == '\\' && !os::backslash_separates)) {
       shown += "\\x";
       shown += hex[byte >> 4];
       shown += hex[byte & 0xF];

@@ -36,7 +36,8 @@ class RunEnd : public std::exception {
 };
 
 // Text from outside (file names, values read) as it is safe to show on a
-// terminal: bytes below 0x20, 0x7F and the backslash are written \xNN.
+// terminal: bytes below 0x20, 0x7F and the backslash (where it does not
+// separate directories) are written \xNN.
 std::string printable(std::string_view text);
 
 // Runs body(); a RunEnd that leaves it gets the location line `where`.

@@ -119,7 +119,7 @@ class Readme : public testing::Test {
     write_bytes(root_ / (name + ".stdin"), input);
     fs::path logs = root_ / (name + "-logs");
     fs::create_directories(logs);
-    return run_binary(PALBREX_BINARY, work, root_ / (name + ".stdin"), logs, {{"TMP", scratch.string()}}, arguments);
+    return run_binary(PALBREX_BINARY, work, root_ / (name + ".stdin"), logs, {{"TMP", scratch.string()}}, false, arguments);
   }
 
   // The list file of the example run, CR LF line ends checked and dropped.
@@ -214,17 +214,22 @@ TEST_F(Readme, ManPageReportIsTheOutputOfARealRun) {
     if (page[i].rfind(".\\\" report of the example", 0) != 0 || page[i + 1] != ".EX") continue;
     found = true;
     for (std::size_t j = i + 2; j < page.size() && page[j] != ".EE"; ++j) {
-      std::string line = page[j] == "\\&" ? "" : page[j];
-      for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) line.replace(at, 2, "-");
-      shown += line + "\n";
+      if (page[j] != "\\&") {
+        for (std::size_t k = 0; k < page[j].size(); ++k) {
+          bool escaped_hyphen = page[j].compare(k, 2, "\\-") == 0;
+          shown += escaped_hyphen ? '-' : page[j][k];
+          if (escaped_hyphen) ++k;
+        }
+      }
+      shown += '\n';
     }
   }
   ASSERT_TRUE(found) << "man/palbrex.1: no .EX block after a '.\\\" report of the example' line";
 
   Outcome report = run("", "report", {"--report", "--limit=4", "examples/surf.dat"});
   ASSERT_EQ(report.status, 0) << report.err;
-  std::string expected = report.out;
-  expected.replace(0, expected.find('\n'), "Gap inventory of surf.dat, with what hour limit 4 would fill");
+  std::string expected = "Gap inventory of surf.dat, with what hour limit 4 would fill";
+  expected += report.out.substr(report.out.find('\n'));
   EXPECT_EQ(shown, expected) << "man/palbrex.1's report differs from a real run's:\n" << expected;
 }
 

@@ -66,9 +66,9 @@ class ExampleRun : public testing::Test {
     fs::create_directories(root_ / "scratch");
     std::ofstream(root_ / "no-input").close();
     fs::copy_file(fs::path(PALBREX_SOURCE_DIR) / "examples" / "surf.dat", root_ / "work" / "surf.dat");
-    outcome_ =
-        run_binary(PALBREX_BINARY, root_ / "work", root_ / "no-input", root_, {{"TMP", (root_ / "scratch").string()}},
-                   {"--station=23188", "--limit=4", "--variable=wind", "--log=changes.csv", "surf.dat", "filled.dat"});
+    outcome_ = run_binary(
+        PALBREX_BINARY, root_ / "work", root_ / "no-input", root_, {{"TMP", (root_ / "scratch").string()}}, false,
+        {"--station=23188", "--limit=4", "--variable=wind", "--log=changes.csv", "surf.dat", "filled.dat"});
   }
   void TearDown() override {
     if (!HasFailure()) fs::remove_all(root_);

@@ -19,6 +19,7 @@
 
 namespace fs = std::filesystem;
 using palbrex::testing_support::EnvSetting;
+using palbrex::testing_support::names_in;
 using palbrex::testing_support::Outcome;
 using palbrex::testing_support::read_bytes;
 using palbrex::testing_support::run_binary;
@@ -33,13 +34,6 @@ std::vector<std::string> lines_of(const std::string& text) {
     if (!line.empty()) lines.push_back(line);
   }
   return lines;
-}
-
-std::set<std::string> names_in(const fs::path& dir) {
-  std::set<std::string> names;
-  if (!fs::exists(dir)) return names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-  return names;
 }
 
 // A printable picture of bytes that differ, for the failure message.
@@ -106,7 +100,7 @@ void check_case(const std::string& name, bool option_form) {
 
   Outcome outcome =
       option_form ? run_binary(PALBREX_BINARY, work, logs / "no-input", logs, case_environment(case_dir, scratch),
-                               case_arguments(case_dir))
+                               false, case_arguments(case_dir))
                   : run_binary(PALBREX_BINARY, work, case_dir / "stdin", logs, case_environment(case_dir, scratch));
 
   EXPECT_EQ(outcome.status, std::stoi(read_bytes(case_dir / "status"))) << "stderr:\n" << outcome.err;

@@ -129,7 +129,7 @@ class ReportAgainstFill : public testing::TestWithParam<std::tuple<bool, unsigne
   void TearDown() override { fs::remove_all(root_); }
 
   palbrex::testing_support::Outcome run(const std::vector<std::string>& arguments) {
-    return run_binary(PALBREX_BINARY, root_, root_ / "stdin", root_, {{"TMP", (root_ / "scratch").string()}},
+    return run_binary(PALBREX_BINARY, root_, root_ / "stdin", root_, {{"TMP", (root_ / "scratch").string()}}, false,
                       arguments);
   }
 

@@ -13,7 +13,10 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +25,18 @@ namespace palbrex::testing_support {
 inline std::string read_bytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void write_bytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The names in a directory (none when it does not exist).
+inline std::set<std::string> names_in(const std::filesystem::path& dir) {
+  std::set<std::string> names;
+  if (!std::filesystem::exists(dir)) return names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename().string());
+  return names;
 }
 
 struct Outcome {
@@ -33,16 +48,69 @@ struct Outcome {
 // An environment variable to set, or to remove when it has no value.
 using EnvSetting = std::pair<std::string, std::optional<std::string>>;
 
+// The built program runs on this machine, or, when it is built for another
+// system, through that system's emulator (PALBREX_EMULATOR).
+inline constexpr std::string_view emulator = PALBREX_EMULATOR;
+#ifdef PALBREX_WINDOWS_PROGRAM
+inline constexpr bool windows_program = true;
+#else
+inline constexpr bool windows_program = false;
+#endif
+
+// A path of this machine as a Windows program under wine sees it: the
+// root of this machine is drive Z:.
+inline std::string windows_path(const std::string& path) {
+  if (path.empty() || path[0] != '/') return path;
+  std::string converted = "Z:" + path;
+  for (char& c : converted) {
+    if (c == '/') c = '\\';
+  }
+  return converted;
+}
+
+// The command that starts `binary` with `arguments` and `env`. A Windows program under wine
+// takes TMP and the like from its own registry, not from the environment it
+// is started with, so its settings are made by a Windows command shell just
+// before it starts; the shell passes on standard input and output and the
+// program's exit status. The shell line has no quoting: the paths of the
+// tests hold no blank or shell character.
+inline std::vector<std::string> command_for(const std::filesystem::path& binary, const std::vector<EnvSetting>& env,
+                                            const std::vector<std::string>& arguments) {
+  if (!windows_program) {
+    std::vector<std::string> command;
+    if (!emulator.empty()) command.emplace_back(emulator);
+    command.push_back(binary.string());
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return command;
+  }
+  auto checked = [](std::string text, std::string_view refused) {
+    if (text.find_first_of(refused) != std::string::npos) throw std::invalid_argument("not for a shell line: " + text);
+    return text;
+  };
+  constexpr std::string_view shell_characters = "\"&|<>^%";
+  std::string line;
+  for (const auto& [name, value] : env) {
+    line += "set " + checked(name + "=" + windows_path(value.value_or("")), shell_characters) + "&& ";
+  }
+  line += checked(windows_path(binary.string()), " \"&|<>^%");
+  // Each argument in double quotes, as the program's runtime splits them.
+  for (const std::string& argument : arguments) line += " \"" + checked(argument, shell_characters) + "\"";
+  return {std::string(emulator), "cmd", "/c", line};
+}
+
 // Runs `binary` with `arguments` in `work` with `stdin_path` on standard
-// input; standard output and error go to files in `logs`.
+// input; standard output and error go to files in `logs`, or standard output
+// to a pipe whose reader has gone when `console_closed`.
 inline Outcome run_binary(const std::filesystem::path& binary, const std::filesystem::path& work,
                           const std::filesystem::path& stdin_path, const std::filesystem::path& logs,
-                          const std::vector<EnvSetting>& env, const std::vector<std::string>& arguments = {}) {
-  std::vector<char*> argv = {const_cast<char*>("palbrex")};
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
+                          const std::vector<EnvSetting>& env, bool console_closed = false,
+                          const std::vector<std::string>& arguments = {}) {
   std::filesystem::path out_path = logs / "stdout";
   std::filesystem::path err_path = logs / "stderr";
+  std::vector<std::string> command = command_for(binary, env, arguments);
+  std::vector<char*> argv;
+  for (std::string& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
   pid_t child = fork();
   if (child == 0) {
     if (chdir(work.c_str()) != 0) _exit(127);
@@ -53,14 +121,22 @@ inline Outcome run_binary(const std::filesystem::path& binary, const std::filesy
         unsetenv(name.c_str());
       }
     }
+    // Wine's own notes would mix with the program's diagnostics.
+    setenv("WINEDEBUG", "-all", 1);
     int in = open(stdin_path.c_str(), O_RDONLY);
-    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out = -1;
+    if (int reader_gone[2]; console_closed && pipe(reader_gone) == 0) {
+      close(reader_gone[0]);
+      out = reader_gone[1];
+    } else if (!console_closed) {
+      out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0) _exit(127);
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    execv(binary.c_str(), argv.data());
+    execv(argv[0], argv.data());
     _exit(127);
   }
   int wait_status = 0;

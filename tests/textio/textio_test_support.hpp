@@ -11,9 +11,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -29,11 +31,12 @@ class TempDir {
   TempDir() {
     std::string base = ::testing::TempDir();
     if (base.empty() || base.back() != '/') base += '/';
-    std::string pattern = base + "palbrex_textio_XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (::mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = buffer.data();
+    std::random_device random;
+    for (int attempt = 0; path_.empty(); ++attempt) {
+      if (attempt == 100) throw std::runtime_error("no new directory in " + base);
+      std::string candidate = base + "palbrex_textio_" + std::to_string(random());
+      if (std::filesystem::create_directory(candidate)) path_ = candidate;
+    }
   }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
@@ -104,7 +107,7 @@ inline std::unique_ptr<Unit> unit_holding(TempDir& dir, const std::string& conte
   ::lseek(fd, 0, SEEK_SET);
   if (path_out != nullptr) *path_out = path;
   return std::make_unique<Unit>(
-      Unit::Options{.number = number, .name = path, .fd = fd, .owns_fd = true, .show_each_statement = false});
+      Unit::Options{.number = number, .name = path, .handle = fd, .owns_handle = true, .show_each_statement = false});
 }
 
 // The bytes a unit on a new empty file holds after `write` ran on it and the

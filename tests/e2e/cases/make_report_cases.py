@@ -186,9 +186,11 @@ def main():
                       stdout=text_form("in.dat", 4, "Time steps: 0 (hourly)\nOut of step: 0 (expected step 3600 s)\n",
                                        [(sid, [full(0)] * 5) for sid in (23188, 72519, 94847)]))
     cut = example[:example.index("1998   1   3")] + "1998 1 3\n 2.0 9999\n"
-    write_case_folder("report_cut_time_step", stdin=None, status=0, files={"in.dat": cut}, expect={},
-                      args=["--report", "--format=csv", "in.dat"],
-                      stdout=csv_form([(sid, [full(3)] * 5) for sid in (23188, 72519, 94847)], with_fill=False))
+    # A time step cut short ends the report as it ends a fill, before any of it is written.
+    write_case_folder("report_cut_time_step", stdin=None, status=12, files={"in.dat": cut}, expect={},
+                      args=["--report", "--format=csv", "in.dat"], stdout="",
+                      stderr=["palbrex: end of file met by a read, before the time step was complete (unit 9, "
+                              "file 'in.dat')"])
 
 
 if __name__ == "__main__":

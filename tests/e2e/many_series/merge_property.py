@@ -103,8 +103,55 @@ def check(palbrex, gen, work, name, gen_args, limit, station_arg, variable_arg):
                 return False
         print("%s: %d lines, expected %d" % (name, len(many), len(expected)))
         return False
+    if not list_shows_output(name, read_lines(os.path.join(folder, "many.dat.lst")), many, series):
+        return False
     print("%s: %d series agree" % (name, len(series)))
     return True
+
+
+def list_shows_output(name, lst, out, series):
+    """Each stretch in the list file names one of the series and holds time
+    steps exactly as the output has them, one after another; stretches come
+    in input order of their first time step."""
+    length, n_stations, _ = header_length_many(out, len(series))
+    step = 1 + n_stations
+    body = out[length:]
+    starts = {}
+    for k in range(0, len(body) - 1, step):
+        starts.setdefault("\n".join(body[k:k + step]), []).append(k // step)
+    labels = {"wind": "Wind", "temperature": "Temp", "humidity": "RHum", "clouds": "Cloud", "pressure": "Pressure"}
+    named = {"Station %d %s" % (st, labels[v]) for st, v in series}
+    previous_first = -1
+    at = next(i for i, line in enumerate(lst) if line.startswith(" Interpolation Hour-limit:")) + 1
+    blocks = 0
+    while at < len(lst) and lst[at] != "":
+        title = lst[at + 3]
+        who, _, rest = title[1:].partition(": ")
+        count = int(rest.split()[0])
+        if who not in named:
+            print("%s: list block names %r" % (name, who))
+            return False
+        steps = lst[at + 4:at + 4 + count * step]
+        firsts = starts.get("\n".join(steps[:step]), [])
+        first = next((f for f in firsts if f >= previous_first and "\n".join(body[f * step:(f + count) * step]) ==
+                      "\n".join(steps)), None)
+        if first is None:
+            print("%s: list block %r is not a run of output time steps in order" % (name, title))
+            return False
+        previous_first = first
+        at += 4 + count * step
+        blocks += 1
+    return blocks > 0
+
+
+def header_length_many(lines, n_series):
+    comments = int(lines[1])
+    at = 2 + comments
+    detail = lines[at] != "NONE    "
+    subhourly = lines[0][16:32] == "2.1".ljust(16)
+    at += 1 + (2 if detail else 0) + (1 if subhourly else 0)
+    n_stations = int(lines[at].split()[-1])
+    return at + 1 + n_stations, n_stations, None
 
 
 def station_ids(lines):
@@ -133,6 +180,10 @@ def main(palbrex, gen, work):
                                      "--gap-mean", "12", "--seed", "7"], 24, "all", "all"),
         ("subhourly_id_list_limit_2", ["--steps", "400", "--stations", "5", "--subhourly", "--gap-rate", "0.08",
                                        "--seed", "11"], 2, "all", "all"),
+        # One gap of every series over most of the file, too long to fill: the
+        # stretches waiting to be listed outgrow memory and go to a scratch file.
+        ("long_gap_listed_from_scratch", ["--steps", "8000", "--stations", "20", "--long-gap", "0.6", "--gap-rate",
+                                          "0.01", "--seed", "17"], 6, "all", "all"),
         # Series given in an order of their own.
         ("chosen_order", ["--steps", "400", "--stations", "5", "--gap-rate", "0.05", "--seed", "13"], 4,
          "72148,72000,72074", "pressure,wind,humidity"),
