@@ -306,8 +306,9 @@ TEST_P(WindowsRun, Run) {
   std::map<std::string, std::string> expected;
   fs::path input = on_disk(work, c.input_name, c.code_page);
   if (c.held_gap) {
-    std::string text = "SURF.DAT        2.0             A held gap\n1\nOne station\nNONE\n1995 1 1 1995 1 23 0 1\n725\n"
-                       "1995 1 1\n2.0 180.0 30 5 280.0 80 1013.0 1\n";
+    std::string text =
+        "SURF.DAT        2.0             A held gap\n1\nOne station\nNONE\n1995 1 1 1995 1 23 0 1\n725\n"
+        "1995 1 1\n2.0 180.0 30 5 280.0 80 1013.0 1\n";
     for (int i = 0; i < 10000; ++i) text += "1995 1 2\n2.0 180.0 30 5 9999.0 80 1013.0 1\n";
     text += "1995 1 3\n2.0 180.0 30 5 281.0 80 1013.0 1\n";
     std::ofstream(input, std::ios::binary) << text;
@@ -329,7 +330,8 @@ TEST_P(WindowsRun, Run) {
   }
   {
     std::ofstream answers(logs / "answers", std::ios::binary);
-    answers << c.input_name << "\n" << c.output_name << "\n"
+    answers << c.input_name << "\n"
+            << c.output_name << "\n"
             << (c.held_gap ? "725\n10001\n2\n" : read_bytes(gap_case / "stdin").substr(15));
   }
   ASSERT_EQ(read_bytes(gap_case / "stdin").substr(0, 15), "in.dat\nout.dat\n") << "the case's answers changed";
