@@ -86,6 +86,13 @@ std::vector<std::string> expected_stderr(const fs::path& case_dir, bool option_f
 // (and nothing on standard input), and checks what it leaves.
 void check_case(const std::string& name, bool option_form) {
   fs::path case_dir = fs::path(PALBREX_E2E_CASES) / name;
+  if (option_form && palbrex::testing_support::windows_program) {
+    for (const std::string& argument : case_arguments(case_dir)) {
+      if (argument.empty() || argument.find(' ') != std::string::npos) {
+        GTEST_SKIP() << "an empty argument or one with a blank cannot reach the program under wine";
+      }
+    }
+  }
   char root_template[] = "/tmp/palbrex-e2e-XXXXXX";
   ASSERT_NE(mkdtemp(root_template), nullptr);
   fs::path root = root_template;

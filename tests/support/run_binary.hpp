@@ -93,8 +93,12 @@ inline std::vector<std::string> command_for(const std::filesystem::path& binary,
     line += "set " + checked(name + "=" + windows_path(value.value_or("")), shell_characters) + "&& ";
   }
   line += checked(windows_path(binary.string()), " \"&|<>^%");
-  // Each argument in double quotes, as the program's runtime splits them.
-  for (const std::string& argument : arguments) line += " \"" + checked(argument, shell_characters) + "\"";
+  // Wine passes a quote in the line on as a quote the program sees: the
+  // arguments go bare, so none may be empty or hold a blank.
+  for (const std::string& argument : arguments) {
+    if (argument.empty()) throw std::invalid_argument("an empty argument cannot go on a shell line");
+    line += " " + checked(argument, " \"&|<>^%");
+  }
   return {std::string(emulator), "cmd", "/c", line};
 }
 
