@@ -535,8 +535,7 @@ std::vector<FaultCase> fault_cases() {
     std::string name = dir + "/" + std::string(300 - dir.size() - 1, 'n');
     FaultCase c{.name = "input_name_of_300_characters",
                 .given = {directory("sub"), directory(dir), file(name, surf_input(1))},
-                .answers = name + "\nout.dat\n14742\n5\n2\n",
-                .waiting_for = "names used whole: today an answer is cut to 80 characters"};
+                .answers = name + "\nout.dat\n14742\n5\n2\n"};
     c.expect = works();
     c.expect.files["out.dat.lst"] =
         crlf(summary("14742", "out.dat", "Temp    ", name) + separators + hour2_filled + hour3);
