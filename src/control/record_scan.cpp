@@ -18,6 +18,8 @@ void record_scan(const RunSettings& settings, RunFiles& files, textio::Unit& con
                   console_out, n_stations, stn_index, subhourly);
 
   surfdat::SurfRecord record;
+  // The other stations' lines go through as they were read.
+  record.want_only(surfdat::station_bit(stn_index));
   std::int32_t end_of_file = 0;
   surfdat::rds(subhourly, n_stations, *files.input, record, end_of_file);
   if (end_of_file != 0) return;

@@ -1,11 +1,52 @@
 #include "surfdat/surf_record.hpp"
 
+#include <string_view>
+
+#include "surfdat/written_layout.hpp"
+
 namespace palbrex::surfdat {
 
 StationObs SurfRecord::station(std::int32_t stn_index) const {
   auto i = static_cast<std::size_t>(stn_index - 1);
   return {wind_speed[i],  wind_dir[i],     cloud_aux[i], cloud_cover[i],
           temperature[i], rel_humidity[i], pressure[i],  obs_code[i]};
+}
+
+void SurfRecord::set_station(std::int32_t stn_index, const StationObs& obs) {
+  auto i = static_cast<std::size_t>(stn_index - 1);
+  wind_speed[i] = obs.wind_speed;
+  wind_dir[i] = obs.wind_dir;
+  cloud_aux[i] = obs.cloud_aux;
+  cloud_cover[i] = obs.cloud_cover;
+  temperature[i] = obs.temperature;
+  rel_humidity[i] = obs.rel_humidity;
+  pressure[i] = obs.pressure;
+  obs_code[i] = obs.obs_code;
+}
+
+namespace {
+
+void release(SurfRecord& record, std::int32_t stn_index) {
+  std::uint32_t bit = station_bit(stn_index);
+  if ((record.held.stations & bit) == 0) return;
+  if ((record.wanted & bit) == 0) {
+    const auto& text = record.held.text[static_cast<std::size_t>(stn_index - 1)];
+    record.set_station(stn_index, written_layout_values(std::string_view(text.data(), text.size())));
+  }
+  record.held.stations &= ~bit;
+}
+
+}  // namespace
+
+void SurfRecord::want_only(std::uint32_t stations) {
+  for (std::int32_t stn_index = 1; stn_index <= max_stations; ++stn_index) {
+    if ((stations & ~wanted & station_bit(stn_index)) != 0) release(*this, stn_index);
+  }
+  wanted = stations;
+}
+
+void SurfRecord::release_held_from(std::int32_t stn_index) {
+  for (; stn_index <= max_stations; ++stn_index) release(*this, stn_index);
 }
 
 bool value_present(const SurfRecord& record, std::int32_t var_type, std::int32_t stn_index) {

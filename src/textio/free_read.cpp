@@ -42,6 +42,14 @@ std::string shown_character(char c) {
 
 FreeReader::FreeReader(Unit& unit, AtEnd at_end) : unit_(unit), at_end_(at_end) {}
 
+FreeReader::FreeReader(Unit& unit, AtEnd at_end, std::string_view line, bool after_values)
+    : unit_(unit),
+      at_end_(at_end),
+      line_(line),
+      have_line_(true),
+      took_a_line_(true),
+      after_(after_values ? After::value : After::start) {}
+
 bool FreeReader::next_line() {
   if (!unit_.read_line(line_)) return false;
   pos_ = 0;

@@ -25,6 +25,11 @@ class FreeReader {
   enum class AtEnd { branch, error };
 
   FreeReader(Unit& unit, AtEnd at_end);
+  // A statement already under way: `line` was just read from the unit and
+  // reading goes on at its start. `after_values` says that earlier lines of
+  // the statement gave values and were used up by them, so a comma that
+  // opens `line` separates rather than stands for a null value.
+  FreeReader(Unit& unit, AtEnd at_end, std::string_view line, bool after_values);
   FreeReader(const FreeReader&) = delete;
   FreeReader& operator=(const FreeReader&) = delete;
 

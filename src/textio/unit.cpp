@@ -9,10 +9,11 @@ namespace palbrex::textio {
 
 namespace {
 
-// Large enough that a system call moves many lines, small enough that the
-// scratch file of every gap gets its buffers from the heap cheaply.
-constexpr std::size_t output_buffer_size = 64 * 1024;
-constexpr std::size_t input_buffer_size = 64 * 1024;
+// Large enough that a system call moves a few thousand time steps, small
+// enough that all the run's files together stay within a few megabytes.
+constexpr std::size_t block_size = std::size_t{256} * 1024;
+constexpr std::size_t output_buffer_size = block_size;
+constexpr std::size_t input_buffer_size = block_size;
 // Far beyond any line of the files this program reads; a longer one is
 // refused rather than held in ever more memory.
 constexpr std::size_t longest_line = std::size_t{256} * 1024 * 1024;

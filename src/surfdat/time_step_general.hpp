@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+#include "surfdat/surf_record.hpp"
+#include "textio/free_read.hpp"
+#include "textio/unit.hpp"
+
+namespace palbrex::surfdat {
+
+// The general rules of a time step, which the fast paths shortcut.
+
+// Reads the items of a time step into `record` through `read`: the time
+// fields when `with_time`, then the values of the stations from 0-based
+// position `first_station` up to n_stations.
+void read_time_step_items(textio::FreeReader& read, bool subhourly, bool with_time, std::int32_t first_station,
+                          std::int32_t n_stations, SurfRecord& record);
+
+// Writes a time step, every station from its values, by the formats of its
+// lines.
+void write_time_step_general(bool subhourly, std::int32_t n_stations, textio::Unit& file, const SurfRecord& record);
+
+}  // namespace palbrex::surfdat
