@@ -1,5 +1,6 @@
 #include "textio/unit.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -12,8 +13,9 @@ namespace {
 // Large enough that a system call moves a few thousand time steps, small
 // enough that all the run's files together stay within a few megabytes.
 constexpr std::size_t block_size = std::size_t{256} * 1024;
-constexpr std::size_t output_buffer_size = block_size;
-constexpr std::size_t input_buffer_size = block_size;
+// Buffers start this small and double up to a block before a system call
+// moves one, so a short file (the scratch file of a gap) costs little.
+constexpr std::size_t first_buffer_size = 4 * 1024;
 // Far beyond any line of the files this program reads; a longer one is
 // refused rather than held in ever more memory.
 constexpr std::size_t longest_line = std::size_t{256} * 1024 * 1024;
@@ -97,9 +99,9 @@ bool Unit::fill_input() {
     in_pos_ = 0;
   }
   if (!in_buf_) {
-    in_capacity_ = input_buffer_size;
+    in_capacity_ = first_buffer_size;
     in_buf_ = std::make_unique_for_overwrite<char[]>(in_capacity_);
-  } else if (in_end_ == in_capacity_) {
+  } else if (in_end_ == in_capacity_ || in_capacity_ < block_size) {
     // A line longer than the buffer makes the buffer grow to hold it.
     if (in_capacity_ >= longest_line) {
       fail(exit_system,
@@ -163,9 +165,14 @@ void Unit::make_room(std::size_t n) {
     in_eof_ = false;
     read_since_written_ = false;
   }
-  if (!out_buf_) {
-    out_capacity_ = output_buffer_size;
-    out_buf_ = std::make_unique_for_overwrite<char[]>(out_capacity_);
+  // Grown to two blocks, the buffer is written out when the next claim does
+  // not fit, so each write but the last moves more than a block.
+  if (out_capacity_ - out_used_ < n + claim_slack && out_capacity_ < 2 * block_size) {
+    std::size_t capacity = std::max({first_buffer_size, out_capacity_ * 2, out_used_ + n + claim_slack});
+    auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+    if (out_used_ > 0) std::memcpy(larger.get(), out_buf_.get(), out_used_);
+    out_buf_ = std::move(larger);
+    out_capacity_ = capacity;
   }
   if (out_capacity_ - out_used_ < n + claim_slack) {
     flush();
