@@ -44,6 +44,12 @@ struct HeldLines {
   std::uint32_t stations = 0;  // station_bit of each station held
   std::array<std::array<char, station_line_width>, max_stations> text;
   std::array<StationObs, max_stations> values_read;  // of the wanted stations
+
+  // The time line likewise, written again while the time fields are those
+  // read from it. Its width; 0 when it is not held.
+  std::size_t time_width = 0;
+  std::array<char, subhourly_time_line_width> time_text;
+  std::array<std::int32_t, 8> time_read;
 };
 
 // One time step: its time stamp and the values of every station, in header
@@ -77,6 +83,11 @@ struct SurfRecord {
   // (`held`) and written back as they were. Every station unless narrowed.
   std::uint32_t wanted = every_station;
   HeldLines held;
+
+  // The time fields in the order of the time line: for hourly files year,
+  // day and hour, then zeros.
+  [[nodiscard]] std::array<std::int32_t, 8> time_line_fields(bool subhourly) const;
+  void set_time_line_fields(bool subhourly, const std::array<std::int32_t, 8>& fields);
 
   // The values of the station at 1-based position `stn_index`, which must
   // be wanted.

@@ -1,37 +1,30 @@
 #include "surfdat/time_step_read.hpp"
 
+#include <array>
 #include <cstring>
 
 #include "surfdat/plain_values.hpp"
 #include "surfdat/written_layout.hpp"
+#include "surfdat/written_time_line.hpp"
 
 namespace palbrex::surfdat {
 
 bool read_time_line(std::string_view line, bool subhourly, SurfRecord& record) {
-  PlainValues values(line);
-  if (subhourly) {
-    std::int32_t t[8];
-    for (std::int32_t& value : t) {
-      if (!values.next(value)) return false;
+  std::array<std::int32_t, 8> fields{};
+  if (time_line_in_written_layout(line, subhourly)) {
+    fields = written_time_line_values(line, subhourly);
+    std::memcpy(record.held.time_text.data(), line.data(), line.size());
+    record.held.time_width = line.size();
+    record.held.time_read = fields;
+  } else {
+    PlainValues values(line);
+    for (std::size_t k = 0; k < (subhourly ? 8U : 3U); ++k) {
+      if (!values.next(fields[k])) return false;
     }
     if (!values.at_end()) return false;
-    record.beg_year = t[0];
-    record.beg_jday = t[1];
-    record.beg_hour = t[2];
-    record.beg_sec = t[3];
-    record.end_year = t[4];
-    record.end_jday = t[5];
-    record.end_hour = t[6];
-    record.end_sec = t[7];
-  } else {
-    std::int32_t year = 0;
-    std::int32_t jday = 0;
-    std::int32_t hour = 0;
-    if (!(values.next(year) && values.next(jday) && values.next(hour) && values.at_end())) return false;
-    record.end_year = year;
-    record.end_jday = jday;
-    record.end_hour = hour;
+    record.held.time_width = 0;
   }
+  record.set_time_line_fields(subhourly, fields);
   return true;
 }
 

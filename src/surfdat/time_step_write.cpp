@@ -48,55 +48,52 @@ char* end_line(char* at) {
   return at + line_end;
 }
 
+// Each writes its line at `line` and returns where the next one starts;
+// `fit` becomes false when a field does not fit.
+char* put_time_line(char* line, const SurfRecord& r, bool subhourly, bool& fit) {
+  const std::size_t width = time_line_width(subhourly);
+  const std::array<std::int32_t, 8> time = r.time_line_fields(subhourly);
+  if (r.held.time_width == width && time == r.held.time_read) {
+    std::memcpy(line, r.held.time_text.data(), width);
+  } else {
+    std::memset(line, ' ', width);
+    Fields fields{line};
+    std::size_t k = 0;
+    for (const LineField& field : time_fields(subhourly)) fields.put(field, time[k++]);
+    fit = fit && fields.fit;
+  }
+  return end_line(line + width);
+}
+
+char* put_station_line(char* line, const SurfRecord& r, std::int32_t stn_index, bool& fit) {
+  auto s = static_cast<std::size_t>(stn_index - 1);
+  if (still_as_read(r, stn_index)) {
+    std::memcpy(line, r.held.text[s].data(), station_line_width);
+  } else {
+    std::memset(line, ' ', station_line_width);
+    Fields values{line};
+    const auto& f = station_fields;
+    values.put(f[0], r.wind_speed[s]);
+    values.put(f[1], r.wind_dir[s]);
+    values.put(f[2], r.cloud_aux[s]);
+    values.put(f[3], r.cloud_cover[s]);
+    values.put(f[4], r.temperature[s]);
+    values.put(f[5], r.rel_humidity[s]);
+    values.put(f[6], r.pressure[s]);
+    values.put(f[7], r.obs_code[s]);
+    fit = fit && values.fit;
+  }
+  return end_line(line + station_line_width);
+}
+
 }  // namespace
 
 bool write_time_step_fast(bool subhourly, std::int32_t n_stations, textio::Unit& file, const SurfRecord& r) {
   std::array<char, longest_time_step> text;
-  char* line = text.data();
   bool fit = true;
-  if (subhourly) {
-    std::memset(line, ' ', subhourly_time_line_width);
-    Fields time{line};
-    const auto& f = subhourly_time_fields;
-    time.put(f[0], r.beg_year);
-    time.put(f[1], r.beg_jday);
-    time.put(f[2], r.beg_hour);
-    time.put(f[3], r.beg_sec);
-    time.put(f[4], r.end_year);
-    time.put(f[5], r.end_jday);
-    time.put(f[6], r.end_hour);
-    time.put(f[7], r.end_sec);
-    fit = time.fit;
-    line = end_line(line + subhourly_time_line_width);
-  } else {
-    std::memset(line, ' ', hourly_time_line_width);
-    Fields time{line};
-    const auto& f = hourly_time_fields;
-    time.put(f[0], r.end_year);
-    time.put(f[1], r.end_jday);
-    time.put(f[2], r.end_hour);
-    fit = time.fit;
-    line = end_line(line + hourly_time_line_width);
-  }
+  char* line = put_time_line(text.data(), r, subhourly, fit);
   for (std::int32_t stn_index = 1; stn_index <= n_stations; ++stn_index) {
-    auto s = static_cast<std::size_t>(stn_index - 1);
-    if (still_as_read(r, stn_index)) {
-      std::memcpy(line, r.held.text[s].data(), station_line_width);
-    } else {
-      std::memset(line, ' ', station_line_width);
-      Fields values{line};
-      const auto& f = station_fields;
-      values.put(f[0], r.wind_speed[s]);
-      values.put(f[1], r.wind_dir[s]);
-      values.put(f[2], r.cloud_aux[s]);
-      values.put(f[3], r.cloud_cover[s]);
-      values.put(f[4], r.temperature[s]);
-      values.put(f[5], r.rel_humidity[s]);
-      values.put(f[6], r.pressure[s]);
-      values.put(f[7], r.obs_code[s]);
-      fit = fit && values.fit;
-    }
-    line = end_line(line + station_line_width);
+    line = put_station_line(line, r, stn_index, fit);
   }
   if (!fit) return false;
   file.put(std::string_view(text.data(), static_cast<std::size_t>(line - text.data())));

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "surfdat/field_text.hpp"
 #include "surfdat/time_step_layout.hpp"
 
 #if defined(__SSE2__)
@@ -116,34 +117,17 @@ bool in_written_layout(std::string_view station_line) {
 
 namespace {
 
-int digit_value(char c) { return c - '0'; }
-
-// The digits of an integer part in columns [0, end), blanks and "-" before
-// them, as a magnitude.
-std::int32_t integer_part_value(const char* field, int end) {
-  std::int32_t value = 0;
-  for (int at = 0; at < end; ++at) {
-    if (field[at] >= '0') value = value * 10 + digit_value(field[at]);
-  }
-  return value;
-}
-
-bool negative(const char* field) { return field[0] == '-' || field[1] == '-' || field[2] == '-'; }
-
-std::int32_t integer_field(const char* field) {
-  std::int32_t magnitude = integer_part_value(field, integer_width);
-  return negative(field) ? -magnitude : magnitude;
-}
-
 // The value in thousandths, at most 9999999, converted as the general
 // rules convert a plain decimal: its digits divided by 10^3, one rounding.
 float real_field(const char* field) {
-  const char* decimal = field + real_width - real_decimals;
-  std::int32_t thousandths = integer_part_value(field, real_width - real_decimals - 1) * 1000 +
-                             digit_value(decimal[0]) * 100 + digit_value(decimal[1]) * 10 + digit_value(decimal[2]);
-  float magnitude = static_cast<float>(thousandths) / 1e3F;
-  return negative(field) ? -magnitude : magnitude;
+  constexpr int point = real_width - real_decimals - 1;
+  FieldDigits whole = field_digits<point>(field);
+  FieldDigits decimals = field_digits<real_decimals>(field + point + 1);
+  float magnitude = static_cast<float>(whole.magnitude * 1000 + decimals.magnitude) / 1e3F;
+  return whole.minus ? -magnitude : magnitude;
 }
+
+std::int32_t integer_field(const char* field) { return integer_field_value<integer_width>(field); }
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "support/time_step_paths.hpp"
 #include "surfdat/surf_record.hpp"
 #include "surfdat/written_layout.hpp"
+#include "surfdat/written_time_line.hpp"
 #include "textio/number_text.hpp"
 
 namespace palbrex::surfdat {
@@ -76,6 +77,40 @@ TEST(TimeStepFastPath, TableOfLinesGivesTheBytesOfTheRulesBothWays) {
         EXPECT_EQ(fast.status, 0) << c.name;
       }
     }
+  }
+}
+
+struct TimeLineCase {
+  const char* name;
+  bool subhourly;
+  std::string time_line;
+  std::string written;
+  bool in_layout;
+};
+
+const TimeLineCase time_line_cases[] = {
+    {"hourly", false, "1995   1   1", "1995   1   1", true},
+    {"hourly_free_form", false, "1995 1 1", "1995   1   1", false},
+    {"hourly_leading_blank", false, " 1995   1   1", "1995   1   1", false},
+    {"hourly_minus_zero", false, "1995   1  -0", "1995   1   0", false},
+    {"hourly_leading_zero", false, "1995 001  01", "1995   1   1", false},
+    {"negative_year", false, "-999  -1 -99", "-999  -1 -99", true},
+    {"subhourly", true, "2010   5  13    0   2010   5  13 3600", "2010   5  13    0   2010   5  13 3600", true},
+    {"subhourly_two_blanks", true, "2010   5  13    0  2010   5  13 3600", "2010   5  13    0   2010   5  13 3600",
+     false},
+};
+
+TEST(TimeStepFastPath, TimeLinesGiveTheBytesOfTheRulesBothWays) {
+  // Fields that fill their columns run into the one before: one value.
+  EXPECT_FALSE(time_line_in_written_layout("19951000   1", false));
+  EXPECT_FALSE(time_line_in_written_layout("2010   5  13    0   2010   5  1399999", true));
+  for (const TimeLineCase& c : time_line_cases) {
+    EXPECT_EQ(time_line_in_written_layout(c.time_line, c.subhourly), c.in_layout) << c.name;
+    std::string input = c.time_line + "\n" + canonical + "\n";
+    StepShape shape{.subhourly = c.subhourly, .n_stations = 1, .wanted = 0};
+    auto fast = fast_path(input, shape);
+    EXPECT_EQ(fast, general_path(input, shape)) << c.name;
+    EXPECT_EQ(fast.written, c.written + "\r\n" + canonical + "\r\n") << c.name;
   }
 }
 
