@@ -182,12 +182,19 @@ TEST(TimeStepFastPath, ChangedValueOfAHeldWantedStationIsWrittenAnew) {
 
 // F8.3 of an integer number of thousandths t, by the rules: "-" when t < 0,
 // the integer digits ("0" for |t| < 1000), the point, three decimals,
-// right-justified in eight columns.
-std::string f8_3_text(std::int32_t t) {
+// right-justified in eight columns. Returns where the text starts.
+std::size_t f8_3_text(std::int32_t t, char (&field)[8]) {
   std::int32_t magnitude = t < 0 ? -t : t;
-  std::string text = std::to_string(magnitude / 1000) + "." + std::to_string(1000 + magnitude % 1000).substr(1);
-  if (t < 0) text = "-" + text;
-  return std::string(8 - text.size(), ' ') + text;
+  std::memset(field, ' ', 8);
+  int at = 8;
+  for (int k = 0; k < 3; ++k, magnitude /= 10) field[--at] = static_cast<char>('0' + magnitude % 10);
+  field[--at] = '.';
+  do {
+    field[--at] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude > 0);
+  if (t < 0) field[--at] = '-';
+  return static_cast<std::size_t>(at);
 }
 
 // Every value F8.3 can show: its text reads, by the general rules, as a
@@ -195,17 +202,18 @@ std::string f8_3_text(std::int32_t t) {
 // as in the written layout with that value.
 TEST(TimeStepFastPath, EveryF8_3TextWritesBackAsItself) {
   std::string line = canonical;
+  std::string spare;
   for (std::int32_t t = -999999; t <= 9999999; ++t) {
-    std::string text = f8_3_text(t);
+    char text[8];
+    std::size_t start = f8_3_text(t, text);
     float read = 0;
-    std::string spare;
-    ASSERT_EQ(textio::parse_real(text.substr(text.find_first_not_of(' ')), read, spare).fault,
+    ASSERT_EQ(textio::parse_real(std::string_view(text + start, 8 - start), read, spare).fault,
               textio::NumberFault::none);
     char written[8];
     textio::format_fixed(written, 8, 3, read);
-    ASSERT_EQ(std::string(written, 8), text) << t;
+    ASSERT_EQ(std::memcmp(written, text, 8), 0) << t;
     if (t % 97 == 0 || t > 9990000 || t < -999000) {
-      line.replace(29, 8, text);
+      line.replace(29, 8, text, 8);
       ASSERT_TRUE(in_written_layout(line)) << line;
       float held = written_layout_values(line).temperature;
       ASSERT_EQ(std::memcmp(&held, &read, sizeof read), 0) << t;
