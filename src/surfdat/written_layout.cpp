@@ -120,11 +120,12 @@ namespace {
 // The value in thousandths, at most 9999999, converted as the general
 // rules convert a plain decimal: its digits divided by 10^3, one rounding.
 float real_field(const char* field) {
-  constexpr int point = real_width - real_decimals - 1;
-  FieldDigits whole = field_digits<point>(field);
-  FieldDigits decimals = field_digits<real_decimals>(field + point + 1);
-  float magnitude = static_cast<float>(whole.magnitude * 1000 + decimals.magnitude) / 1e3F;
-  return whole.minus ? -magnitude : magnitude;
+  // The point reads as a zero digit: the number is the integer part times
+  // 10^4 plus the decimals.
+  FieldDigits digits = field_digits<real_width>(field);
+  std::int32_t thousandths = digits.number / 10000 * 1000 + digits.number % 10000;
+  float magnitude = static_cast<float>(thousandths) / 1e3F;
+  return digits.minus ? -magnitude : magnitude;
 }
 
 std::int32_t integer_field(const char* field) { return integer_field_value<integer_width>(field); }

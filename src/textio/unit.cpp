@@ -165,10 +165,13 @@ void Unit::make_room(std::size_t n) {
     in_eof_ = false;
     read_since_written_ = false;
   }
-  // Grown to two blocks, the buffer is written out when the next claim does
-  // not fit, so each write but the last moves more than a block.
-  if (out_capacity_ - out_used_ < n + claim_slack && out_capacity_ < 2 * block_size) {
-    std::size_t capacity = std::max({first_buffer_size, out_capacity_ * 2, out_used_ + n + claim_slack});
+  // Grown to a block and a quarter, the buffer is written out when the next
+  // claim does not fit, so each write but the last moves at least a block
+  // unless a claim is larger than a quarter block.
+  constexpr std::size_t grown = block_size + block_size / 4;
+  if (out_capacity_ - out_used_ < n + claim_slack && out_capacity_ < grown) {
+    std::size_t capacity =
+        std::max(std::min(std::max(first_buffer_size, out_capacity_ * 2), grown), out_used_ + n + claim_slack);
     auto larger = std::make_unique_for_overwrite<char[]>(capacity);
     if (out_used_ > 0) std::memcpy(larger.get(), out_buf_.get(), out_used_);
     out_buf_ = std::move(larger);
