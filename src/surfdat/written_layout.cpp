@@ -37,7 +37,6 @@ constexpr Columns leading = in_fields(0, 3);
 constexpr Columns units = in_fields(3, 1);
 constexpr Columns real_units = in_fields(3, 1, real_width);
 constexpr Columns integer_units = in_fields(3, 1, integer_width);
-constexpr Columns points = in_fields(4, 1, real_width);
 constexpr Columns decimals = in_fields(5, 3, real_width);
 // Columns followed by another column of the same integer part.
 constexpr Columns followed_in_part = in_fields(0, 3);
@@ -49,8 +48,17 @@ struct CharacterClasses {
   Columns blank = 0;
   Columns minus = 0;
   Columns zero = 0;
-  Columns point = 0;
 };
+
+// Every other column must hold a blank, a "-" or a digit: a point is only
+// where the Fw.3 fields have theirs.
+bool points_in_place(const char* line) {
+  bool placed = true;
+  for (const LineField& field : station_fields) {
+    if (field.width == real_width) placed = placed && line[field.offset + real_width - real_decimals - 1] == '.';
+  }
+  return placed;
+}
 
 CharacterClasses classify(const char* line) {
   CharacterClasses c;
@@ -69,7 +77,6 @@ CharacterClasses classify(const char* line) {
     c.blank |= mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')));
     c.minus |= mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('-')));
     c.zero |= mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('0')));
-    c.point |= mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')));
   }
 #else
   for (std::size_t i = 0; i < station_line_width; ++i) {
@@ -78,7 +85,6 @@ CharacterClasses classify(const char* line) {
     if (ch == ' ') c.blank |= column(i);
     if (ch == '-') c.minus |= column(i);
     if (ch == '0') c.zero |= column(i);
-    if (ch == '.') c.point |= column(i);
   }
 #endif
   return c;
@@ -99,7 +105,7 @@ bool in_written_layout(std::string_view station_line) {
   if (station_line.size() != station_line_width) return false;
   const CharacterClasses c = classify(station_line.data());
   // Each column holds what its place allows.
-  bool placed = (c.blank & separators) == separators && c.point == points &&
+  bool placed = (c.blank & separators) == separators && points_in_place(station_line.data()) &&
                 (c.digit & (units | decimals)) == (units | decimals) &&
                 ((c.blank | c.minus | c.digit) & leading) == leading;
   // Integer parts are blanks, an optional "-", then digits.
