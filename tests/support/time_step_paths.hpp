@@ -79,8 +79,8 @@ PathOutcome copy_steps(std::string_view input, const StepShape& shape, std::uint
   PathOutcome outcome;
   int out_fd = memory_file("");
   {
-    Unit in({.number = textio::unit_no::input, .name = "in", .fd = memory_file(input), .owns_fd = true});
-    Unit out({.number = textio::unit_no::output, .name = "out", .fd = out_fd, .owns_fd = false});
+    Unit in({.number = textio::unit_no::input, .name = "in", .handle = memory_file(input), .owns_handle = true});
+    Unit out({.number = textio::unit_no::output, .name = "out", .handle = out_fd, .owns_handle = false});
     surfdat::SurfRecord record;
     record.want_only(record_wants);
     try {
@@ -101,7 +101,8 @@ PathOutcome copy_steps(std::string_view input, const StepShape& shape, std::uint
 }
 
 // The general rules alone: one free-format read of all of a time step's
-// values, one fixed-format write of each of its lines.
+// values (the end of the file inside it an error), one fixed-format write of
+// each of its lines.
 inline PathOutcome general_path(std::string_view input, const StepShape& shape) {
   return copy_steps(
       input, shape, surfdat::every_station,
@@ -110,8 +111,10 @@ inline PathOutcome general_path(std::string_view input, const StepShape& shape) 
           r.beg_sec = 0;
           r.end_sec = 0;
           textio::FreeReader read(in, textio::FreeReader::AtEnd::branch);
-          surfdat::read_time_step_items(read, shape.subhourly, true, 0, shape.n_stations, r);
-          return read.finish();
+          bool time_line_read = surfdat::read_time_step_items(read, shape.subhourly, true, 0, shape.n_stations, r);
+          if (read.finish()) return true;
+          if (read.began()) surfdat::fail_cut_short(in, shape.subhourly, r, time_line_read);
+          return false;
         });
       },
       [&shape](textio::Unit& out, const surfdat::SurfRecord& r) {

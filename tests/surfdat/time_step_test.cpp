@@ -165,8 +165,8 @@ TEST(TimeStepFastPath, ChangedValueOfAHeldWantedStationIsWrittenAnew) {
   int in_fd = testing_support::memory_file("1995 1 1\n" + canonical + "\n" + canonical + "\n");
   int out_fd = testing_support::memory_file("");
   {
-    Unit in({.number = 9, .name = "in", .fd = in_fd, .owns_fd = true});
-    Unit out({.number = 10, .name = "out", .fd = out_fd, .owns_fd = false});
+    Unit in({.number = 9, .name = "in", .handle = in_fd, .owns_handle = true});
+    Unit out({.number = 10, .name = "out", .handle = out_fd, .owns_handle = false});
     SurfRecord record;
     record.want_only(station_bit(2));
     std::int32_t end_of_file = 0;
