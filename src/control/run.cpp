@@ -18,7 +18,6 @@ namespace palbrex::control {
 namespace {
 
 void write_diagnostic(int err_fd, const std::string& diagnostic) {
-  if (diagnostic.empty()) return;
   std::string text = diagnostic + "\n";
   std::size_t done = 0;
   while (done < text.size()) {
@@ -47,6 +46,7 @@ int run_palbrex(int in_fd, int out_fd, int err_fd) {
                             .fd = out_fd,
                             .owns_fd = false,
                             .show_each_statement = true});
+  textio::report_memory_failures();
   try {
     RunSettings settings;
     RunFiles files;
@@ -54,11 +54,10 @@ int run_palbrex(int in_fd, int out_fd, int err_fd) {
     try {
       run_setup({console_in, console_out}, settings, files);
       record_scan(settings, files, console_out);
-    } catch (const textio::RunEnd& end) {
-      if (end.status() != textio::exit_program_error) throw;
-      // A report in the list file: the run stops as at its normal end, with
-      // the status of a failed run.
-      status = end.status();
+    } catch (const textio::HeaderRefused&) {
+      // The report is in the list file: the run stops as at its normal end,
+      // with the status of a failed run.
+      status = textio::exit_program_error;
     }
     close_all(files, console_out);
     return status;
@@ -66,8 +65,8 @@ int run_palbrex(int in_fd, int out_fd, int err_fd) {
     write_diagnostic(err_fd, end.diagnostic());
     return end.status();
   } catch (const std::bad_alloc&) {
-    write_diagnostic(err_fd, "palbrex: not enough memory to go on");
-    return textio::exit_system;
+    write_diagnostic(err_fd, textio::memory_diagnostic());
+    return textio::message_text(textio::Message::not_enough_memory).status;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "textio/files.hpp"
 #include "textio/free_write.hpp"
 #include "textio/run_end.hpp"
+#include "textio/unit.hpp"
 
 namespace palbrex::gapfill {
 
@@ -80,6 +81,26 @@ class Fill {
   IntegerRamp integer_{};
 };
 
+// Handling a gap: a diagnostic names the time step at which it opens.
+class HandlingGap final : public textio::Doing {
+ public:
+  explicit HandlingGap(const SurfRecord& opening)
+      : Doing("in replace, handling the gap that opens at the time step "),
+        year_(opening.end_year),
+        day_(opening.end_jday),
+        hour_(opening.end_hour) {}
+
+  void describe(std::string& line) const override {
+    line += what();
+    line += std::to_string(year_) + " " + std::to_string(day_) + " " + std::to_string(hour_);
+  }
+
+ private:
+  std::int32_t year_;
+  std::int32_t day_;
+  std::int32_t hour_;
+};
+
 // Whether an interpolation between these ends would use a missing value:
 // the start of a gap that opens at the first time step, or, for wind, a
 // direction that was not observed at either end.
@@ -107,7 +128,7 @@ void write_stretch(Unit& scratch, std::int32_t gap_count, const Fill* fill, std:
   for (std::int32_t i = 1; i <= gap_count; ++i) {
     std::int32_t end_of_file = 0;
     surfdat::rds(subhourly, n_stations, scratch, record, end_of_file);
-    if (end_of_file != 0) scratch.fail_end_of_file("reading back a held time step");
+    if (end_of_file != 0) scratch.fail_end_of_file(textio::Message::end_of_file_held_step);
     if (fill != nullptr) fill->apply(record, i);
     Unit::OutputMark before = output.mark();
     surfdat::wrs(subhourly, n_stations, output, record);
@@ -166,12 +187,9 @@ void handle_gap(std::int32_t var_type, std::int32_t subhourly, std::int32_t stn_
 void replace(std::int32_t var_type, std::int32_t subhourly, std::int32_t stn_index, std::int32_t hour_limit,
              std::int32_t n_stations, Unit& input, Unit& output, Unit& list, SurfRecord& record, LastValid& last_valid,
              std::int32_t& end_of_input) {
-  std::string where = "in replace, handling the gap that opens at the time step " + std::to_string(record.end_year) +
-                      " " + std::to_string(record.end_jday) + " " + std::to_string(record.end_hour);
-  textio::located(where, [&] {
-    handle_gap(var_type, subhourly, stn_index, hour_limit, n_stations, input, output, list, record, last_valid,
-               end_of_input);
-  });
+  HandlingGap doing(record);
+  handle_gap(var_type, subhourly, stn_index, hour_limit, n_stations, input, output, list, record, last_valid,
+             end_of_input);
 }
 
 }  // namespace palbrex::gapfill

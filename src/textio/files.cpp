@@ -10,6 +10,7 @@
 #include <string>
 
 #include "textio/run_end.hpp"
+#include "textio/unit.hpp"
 
 namespace palbrex::textio {
 
@@ -32,16 +33,11 @@ std::string ask_for_name(int number, Console console) {
     console.out.end_statement();
     std::string_view line;
     if (!console.in.read_line(line)) {
-      console.in.fail_end_of_file("while asking for the name of unit " + std::to_string(number));
+      console.in.fail_end_of_file(Message::end_of_file_asking_name, {std::to_string(number)});
     }
     std::string_view name = opened_name(line.substr(0, typed_name_length));
     if (!name.empty() && usable_name(name)) return std::string(name);
   }
-}
-
-// The unit that would be refused for the name, before anything is opened.
-Unit unnamed_failure(int number, std::string name) {
-  return Unit({.number = number, .name = std::move(name), .fd = -1, .owns_fd = false});
 }
 
 void refuse_same_file(int number, const std::string& name, const struct stat& st,
@@ -49,18 +45,15 @@ void refuse_same_file(int number, const std::string& name, const struct stat& st
   FileId id{st.st_dev, st.st_ino};
   for (const Unit* other : open_units) {
     if (other != nullptr && other->file_id() == id) {
-      refuse_name(number, name,
-                  "the file is already open as unit " + std::to_string(other->number()) + " ('" +
-                      printable(other->name()) + "'); one file cannot be both");
+      end_run(Message::same_file_twice, {std::to_string(other->number()), printable(other->name())},
+              UnitLabel{number, name});
     }
   }
 }
 
 }  // namespace
 
-void refuse_name(int number, std::string_view name, std::string_view condition) {
-  unnamed_failure(number, std::string(name)).fail(exit_bad_value, condition);
-}
+void refuse_name(int number, std::string_view name, Message condition) { end_run(condition, {}, UnitLabel{number, name}); }
 
 std::string_view opened_name(std::string_view given) {
   std::size_t end = given.find_last_not_of(' ');
@@ -85,7 +78,7 @@ std::unique_ptr<Unit> open_named(int number, std::string_view given_name, OpenSt
   if (name.empty()) {
     name = ask_for_name(number, console);
   } else if (!usable_name(name)) {
-    refuse_name(number, name, "file name not usable");
+    refuse_name(number, name, Message::name_not_usable);
   }
 
   struct stat st {};
@@ -95,17 +88,17 @@ std::unique_ptr<Unit> open_named(int number, std::string_view given_name, OpenSt
   int fd = -1;
   if (status == OpenStatus::old_file) {
     if (!exists && errno == ENOENT) {
-      refuse_name(number, name, "file not found, but opened with status 'old'");
+      refuse_name(number, name, Message::old_file_missing);
     }
     fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   } else {
     fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   }
-  if (fd < 0) unnamed_failure(number, name).fail_system("open", errno);
+  if (fd < 0) fail_system_call(UnitLabel{number, name}, "open", errno);
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     int error_number = S_ISDIR(st.st_mode) ? EISDIR : errno;
     ::close(fd);
-    unnamed_failure(number, name).fail_system("open", error_number);
+    fail_system_call(UnitLabel{number, name}, "open", error_number);
   }
   auto unit = std::make_unique<Unit>(Unit::Options{.number = number, .name = name, .fd = fd});
   // The name may have come to mean another file between the checks.
@@ -126,11 +119,11 @@ std::unique_ptr<Unit> open_scratch() {
   }
   std::string path = directory + "/palbrex-scratch-XXXXXX";
   int fd = ::mkstemp(path.data());  // puts the name it made into path
-  if (fd < 0) unnamed_failure(unit_no::scratch, path).fail_system("mkstemp", errno);
+  if (fd < 0) fail_system_call(UnitLabel{unit_no::scratch, path}, "mkstemp", errno);
   if (::unlink(path.c_str()) != 0) {
     int error_number = errno;
     ::close(fd);
-    unnamed_failure(unit_no::scratch, path).fail_system("unlink", error_number);
+    fail_system_call(UnitLabel{unit_no::scratch, path}, "unlink", error_number);
   }
   return std::make_unique<Unit>(Unit::Options{.number = unit_no::scratch, .name = path, .fd = fd});
 }
