@@ -36,7 +36,10 @@ void FormatCursor::mismatch() const { format_fault("an item of another kind than
 std::string field_name(const Descriptor& d) {
   std::string name(1, d.kind == Descriptor::Kind::integer ? 'I' : d.kind == Descriptor::Kind::real ? 'F' : 'A');
   if (d.width > 0) name += std::to_string(d.width);
-  if (d.kind == Descriptor::Kind::real) name += "." + std::to_string(d.decimals);
+  if (d.kind == Descriptor::Kind::real) {
+    name += '.';
+    name += std::to_string(d.decimals);
+  }
   return name;
 }
 

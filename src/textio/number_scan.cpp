@@ -53,7 +53,8 @@ NumberScan convert(const RealText& text, const Exponent& exponent, const char* s
                    std::string& spare) {
   std::string_view convertible(text.begin, static_cast<std::size_t>(stop - text.begin));
   if (*text.begin == '+' || (exponent.begin != nullptr && !exponent.e_marked)) {
-    spare.assign(text.negative ? "-" : "");
+    spare.clear();
+    if (text.negative) spare += '-';
     spare.append(text.mantissa_begin, text.mantissa_end);
     if (exponent.begin != nullptr) {
       spare += 'e';

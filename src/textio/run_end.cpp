@@ -89,7 +89,12 @@ std::string printable(std::string_view text) {
   return shown;
 }
 
-std::string quoted_character(char c) { return "'" + printable(std::string_view(&c, 1)) + "'"; }
+std::string quoted_character(char c) {
+  std::string shown = "'";
+  shown += printable(std::string_view(&c, 1));
+  shown += '\'';
+  return shown;
+}
 
 void report_memory_failures() {
   memory_where_size = 0;

@@ -95,7 +95,9 @@ TEST(FixedShortcut, AFieldBlankedBeforehandEndsTheSame) {
     std::string integer_full(static_cast<std::size_t>(width), '?');
     bool fits = edit_integer(integer_blanked.data(), width, integer >> (n % 31), Field::blank);
     ASSERT_EQ(fits, edit_integer(integer_full.data(), width, integer >> (n % 31))) << (integer >> (n % 31));
-    if (fits) ASSERT_EQ(integer_blanked, integer_full) << (integer >> (n % 31));
+    if (fits) {
+      ASSERT_EQ(integer_blanked, integer_full) << (integer >> (n % 31));
+    }
   }
 }
 
@@ -137,7 +139,9 @@ TEST(IntegerScan, RandomIntegersMatchTheStandardConversion) {
     std::int32_t got = -1;
     NumberScan scan = scan_integer(text.data(), text.data() + text.size(), ends_nowhere, got);
     ASSERT_EQ(scan.fault, in_range ? NumberFault::none : NumberFault::out_of_range) << text;
-    if (in_range) ASSERT_EQ(got, expected) << text;
+    if (in_range) {
+      ASSERT_EQ(got, expected) << text;
+    }
   }
 }
 
