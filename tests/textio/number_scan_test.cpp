@@ -11,13 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "textio_test_support.hpp"
+
 namespace palbrex::textio {
 namespace {
 
-constexpr std::int32_t int_min = std::numeric_limits<std::int32_t>::min();
-constexpr std::int32_t int_max = std::numeric_limits<std::int32_t>::max();
-constexpr float float_max = std::numeric_limits<float>::max();
-constexpr float denormal_min = std::numeric_limits<float>::denorm_min();
+using test::denormal_min;
+using test::float_max;
+using test::int_max;
+using test::int_min;
 
 const char* fault_name(NumberFault fault) {
   switch (fault) {
