@@ -163,13 +163,9 @@ void copy_comments(Unit& input, Unit& output, std::int32_t comment_count) {
   stop_after_report(console_out);
 }
 
-}  // namespace
-
-void prochd(Unit& list, Unit& input, Unit& output, std::int32_t capacity, std::int32_t stn_id, std::int32_t var_type,
-            Unit& console_out, std::int32_t& n_stations, std::int32_t& stn_index, std::int32_t& subhourly) {
-  StationList stations(capacity);
-  if (!valid_var_type(var_type)) report_var_type(list, console_out, var_type);
-
+// The dataset line, copied; its name must be SURF.DAT. Returns the
+// dataset's version, which tells the sub-hourly layout.
+FixedText<16> copy_dataset_line(Unit& list, Unit& input, Unit& output, Unit& console_out) {
   FixedText<16> dataset_name;
   FixedText<16> dataset_version;
   FixedText<64> dataset_label;
@@ -179,7 +175,12 @@ void prochd(Unit& list, Unit& input, Unit& output, std::int32_t capacity, std::i
   }
   if (dataset_name != surf_dat_name) report_dataset(list, console_out, dataset_name);
   textio::write_fixed(output, dataset_line, dataset_name.view(), dataset_version.view(), dataset_label.view());
+  return dataset_version;
+}
 
+// The comment count (one more for the line this program adds), the
+// comments, then the added line that records the interpolation.
+void copy_comment_section(Unit& input, Unit& output, std::int32_t var_type, std::int32_t stn_id) {
   std::int32_t comment_count = 0;
   {
     textio::Doing doing("in prochd, reading the comment count");
@@ -193,7 +194,12 @@ void prochd(Unit& list, Unit& input, Unit& output, std::int32_t capacity, std::i
   }
   copy_comments(input, output, comment_count);
   textio::write_fixed(output, added_comment_line, added_comment_texts[static_cast<std::size_t>(var_type - 1)], stn_id);
+}
 
+// The keyword line, and the two lines of its parameters unless the keyword
+// is NONE; then, in a sub-hourly file, the line after them. Returns whether
+// the station list is in its short form.
+bool copy_keyword_lines(Unit& input, Unit& output, bool subhourly) {
   FixedText<8> header_keyword;
   {
     textio::Doing doing("in prochd, reading the keyword line");
@@ -211,28 +217,46 @@ void prochd(Unit& list, Unit& input, Unit& output, std::int32_t capacity, std::i
     textio::write_fixed(output, keyword_parameters_line, keyword_param1.view(), keyword_param2.view());
     textio::write_fixed(output, keyword_parameter3_line, keyword_param3.view());
   }
-
-  subhourly = dataset_version == subhourly_version ? 1 : 0;
-  if (subhourly != 0) {
+  if (subhourly) {
     FixedText<8> extra_text;
     textio::Doing doing("in prochd, reading the line after the keyword");
     textio::read_fixed(input, eight_column_line, extra_text);
     textio::write_fixed(output, eight_column_line, extra_text.view());
   }
+  return id_list_form;
+}
+
+// The 1-based position of the station in the list, or 0; the last match
+// wins when an ID is listed twice.
+std::int32_t station_position(const StationList& stations, std::int32_t n_stations, std::int32_t stn_id) {
+  std::int32_t position = 0;
+  for (std::int32_t i = 1; i <= n_stations; ++i) {
+    if (stations.ids[static_cast<std::size_t>(i - 1)] == stn_id) position = i;
+  }
+  return position;
+}
+
+}  // namespace
+
+void prochd(Unit& list, Unit& input, Unit& output, std::int32_t capacity, std::int32_t stn_id, std::int32_t var_type,
+            Unit& console_out, std::int32_t& n_stations, std::int32_t& stn_index, std::int32_t& subhourly) {
+  StationList stations(capacity);
+  if (!valid_var_type(var_type)) report_var_type(list, console_out, var_type);
+
+  FixedText<16> dataset_version = copy_dataset_line(list, input, output, console_out);
+  copy_comment_section(input, output, var_type, stn_id);
+  subhourly = dataset_version == subhourly_version ? 1 : 0;
+  bool id_list_form = copy_keyword_lines(input, output, subhourly != 0);
+
   n_stations = copy_integer_line(input, output, subhourly != 0);
   if (n_stations > capacity) report_too_many(list, console_out, n_stations, capacity);
-
   if (id_list_form) {
     copy_station_ids(input, output, stations, n_stations);
   } else {
     copy_station_details(input, output, stations, n_stations);
   }
 
-  // The last match wins when an ID is listed twice.
-  stn_index = 0;
-  for (std::int32_t i = 1; i <= n_stations; ++i) {
-    if (stations.ids[static_cast<std::size_t>(i - 1)] == stn_id) stn_index = i;
-  }
+  stn_index = station_position(stations, n_stations, stn_id);
   if (stn_index == 0) report_station(list, console_out, stn_id, stations, n_stations);
 }
 
