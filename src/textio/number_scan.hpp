@@ -90,6 +90,9 @@ struct RealText {
 
 namespace real_scan {
 
+// The powers of ten a plain decimal is divided by; all exact floats.
+inline constexpr float powers_of_ten[] = {1e0F, 1e1F, 1e2F, 1e3F, 1e4F, 1e5F, 1e6F, 1e7F, 1e8F, 1e9F, 1e10F};
+
 constexpr bool is_exponent_mark(char c) {
   return c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q';
 }
@@ -137,8 +140,7 @@ NumberScan scan_real(const char* at, const char* end, Ends ends, float& value, s
   auto digit_count = static_cast<std::size_t>(at - first) - (point != nullptr ? 1 : 0);
   bool plain = digit_count - 1 < 19 && digits <= (1U << 24) && decimals <= 10;
   if (plain && (at == end || ends(*at))) [[likely]] {
-    constexpr float powers_of_ten[] = {1e0F, 1e1F, 1e2F, 1e3F, 1e4F, 1e5F, 1e6F, 1e7F, 1e8F, 1e9F, 1e10F};
-    float magnitude = static_cast<float>(digits) / powers_of_ten[decimals];
+    float magnitude = static_cast<float>(digits) / real_scan::powers_of_ten[decimals];
     value = negative ? -magnitude : magnitude;
     return {NumberFault::none, at};
   }

@@ -38,25 +38,43 @@ std::uint32_t put_digits(char* end, std::uint32_t value, int count) {
   return value;
 }
 
-int digit_count(std::uint32_t value) {
-  int count = 1;
-  for (; value >= 100; value /= 100) count += 2;
-  return value >= 10 ? count + 1 : count;
+// Writes every decimal digit of value (at least one) so that they end just
+// before `end` and start no earlier than `begin`; returns where they start,
+// or nullptr when they do not fit.
+char* put_all_digits(char* begin, char* end, std::uint32_t value) {
+  for (; value >= 100; value /= 100) {
+    if (end - begin < 2) return nullptr;
+    end -= 2;
+    std::memcpy(end, &digit_pairs[2 * (value % 100)], 2);
+  }
+  if (value >= 10) {
+    if (end - begin < 2) return nullptr;
+    end -= 2;
+    std::memcpy(end, &digit_pairs[2 * value], 2);
+  } else {
+    if (end == begin) return nullptr;
+    *--end = static_cast<char>('0' + value);
+  }
+  return end;
+}
+
+void blank_before(char* field, char* at) {
+  while (at > field) *--at = ' ';
 }
 
 }  // namespace
 
 bool edit_integer(char* field, int width, std::int32_t value, Field field_state) {
   std::uint32_t magnitude = value < 0 ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  int digits = digit_count(magnitude);
-  int length = digits + (value < 0 ? 1 : 0);
-  if (length > width) return false;
-  put_digits(field + width, magnitude, digits);
-  int at = width - length;
-  if (value < 0) field[at] = '-';
-  if (field_state == Field::unwritten) {
-    while (at > 0) field[--at] = ' ';
+  // Written from the right, never left of the field: a value that does not
+  // fit is found on the way.
+  char* at = put_all_digits(field, field + width, magnitude);
+  if (at == nullptr) return false;
+  if (value < 0) {
+    if (at == field) return false;
+    *--at = '-';
   }
+  if (field_state == Field::unwritten) blank_before(field, at);
   return true;
 }
 
@@ -66,22 +84,22 @@ namespace {
 // rounded, as exact double arithmetic gives it for at most nine digits.
 bool edit_scaled(char* field, int width, int decimals, std::uint32_t digits, bool minus, Field field_state) {
   if (decimals + 1 > width) return false;
-  // Written from the right; a value found not to fit leaves nothing the
-  // caller keeps.
+  // Written from the right, never left of the field: a value that does not
+  // fit is found on the way.
   std::uint32_t integer_part = put_digits(field + width, digits, decimals);
-  int at = width - decimals - 1;
-  field[at] = '.';
-  int integer_digits = integer_part == 0 ? 0 : digit_count(integer_part);
-  // A value below 1 shows its "0" before the point only when there is room.
-  bool zero_before_point = integer_part == 0 && at > (minus ? 1 : 0);
-  if (integer_digits + (minus ? 1 : 0) > at) return false;
-  put_digits(field + at, integer_part, integer_digits);
-  at -= integer_digits;
-  if (zero_before_point) field[--at] = '0';
-  if (minus) field[--at] = '-';
-  if (field_state == Field::unwritten) {
-    while (at > 0) field[--at] = ' ';
+  char* at = field + (width - decimals - 1);
+  *at = '.';
+  if (integer_part != 0) {
+    at = put_all_digits(field, at, integer_part);
+    if (at == nullptr) return false;
+  } else if (at - field > (minus ? 1 : 0)) {
+    *--at = '0';  // a value below 1 shows its "0" before the point only when there is room
   }
+  if (minus) {
+    if (at == field) return false;
+    *--at = '-';
+  }
+  if (field_state == Field::unwritten) blank_before(field, at);
   return true;
 }
 
