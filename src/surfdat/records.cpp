@@ -70,8 +70,7 @@ void rds(std::int32_t subhourly, std::int32_t n_stations, textio::Unit& file, Su
   r.end_sec = 0;
   textio::FreeReader read(file, textio::FreeReader::AtEnd::branch);
   if (subhourly != 0) {
-    read >> r.beg_year >> r.beg_jday >> r.beg_hour >> r.beg_sec >> r.end_year >> r.end_jday >> r.end_hour >>
-        r.end_sec;
+    read >> r.beg_year >> r.beg_jday >> r.beg_hour >> r.beg_sec >> r.end_year >> r.end_jday >> r.end_hour >> r.end_sec;
   } else {
     read >> r.end_year >> r.end_jday >> r.end_hour;
   }

@@ -53,7 +53,9 @@ void refuse_same_file(int number, const std::string& name, const struct stat& st
 
 }  // namespace
 
-void refuse_name(int number, std::string_view name, Message condition) { end_run(condition, {}, UnitLabel{number, name}); }
+void refuse_name(int number, std::string_view name, Message condition) {
+  end_run(condition, {}, UnitLabel{number, name});
+}
 
 std::string_view opened_name(std::string_view given) {
   std::size_t end = given.find_last_not_of(' ');

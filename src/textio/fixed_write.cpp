@@ -49,8 +49,7 @@ FixedWriter& FixedWriter::operator<<(std::int32_t value) {
 
 FixedWriter& FixedWriter::operator<<(float value) {
   const Descriptor& d = cursor_.next_item(Descriptor::Kind::real, *this);
-  if (!edit_real(field(d, static_cast<std::size_t>(d.width)), d.width, d.decimals, value, Field::blank))
-      [[unlikely]] {
+  if (!edit_real(field(d, static_cast<std::size_t>(d.width)), d.width, d.decimals, value, Field::blank)) [[unlikely]] {
     char shortest[32];
     auto result = std::to_chars(shortest, shortest + sizeof shortest, value);
     too_wide(d, std::string_view(shortest, static_cast<std::size_t>(result.ptr - shortest)));

@@ -117,8 +117,8 @@ class FormatParser {
 
   constexpr bool number(int limit, int& value, bool zero_allowed = false) {
     const char* begin = text_.data() + at_;
-    NumberScan scan =
-        scan_integer(begin, text_.data() + text_.size(), [](char c) { return !is_digit(c); }, value, Signs::refused);
+    NumberScan scan = scan_integer(
+        begin, text_.data() + text_.size(), [](char c) { return !is_digit(c); }, value, Signs::refused);
     if (scan.fault == NumberFault::no_digits) return malformed("a number is missing");
     if (scan.fault != NumberFault::none || value > limit) return malformed("number too large");
     at_ += static_cast<std::size_t>(scan.stop - begin);

@@ -205,8 +205,8 @@ void FreeReader::read_number(Value& value, Scan scan, const NumberKind& kind) {
   if (token.kind != TokenKind::value) return;
   if (token.quoted) fail_at(token, 0, Message::quoted_for_number);
   Value scanned{};
-  NumberScan found =
-      scan(token.text.data(), token.text.data() + token.text.size(), [](char c) { return ends_nowhere(c); }, scanned);
+  NumberScan found = scan(
+      token.text.data(), token.text.data() + token.text.size(), [](char c) { return ends_nowhere(c); }, scanned);
   if (found.fault != NumberFault::none) fail_scan(token, found, kind);
   value = scanned;
 }

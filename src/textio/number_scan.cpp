@@ -49,8 +49,7 @@ long leading_position(const RealText& text) {
 
 // std::from_chars over the number, or over a copy in the form it reads
 // ("[-]digits[.digits][e[sign]digits]") when it is written otherwise.
-NumberScan convert(const RealText& text, const Exponent& exponent, const char* stop, float& value,
-                   std::string& spare) {
+NumberScan convert(const RealText& text, const Exponent& exponent, const char* stop, float& value, std::string& spare) {
   std::string_view convertible(text.begin, static_cast<std::size_t>(stop - text.begin));
   if (*text.begin == '+' || (exponent.begin != nullptr && !exponent.e_marked)) {
     spare.clear();

@@ -93,9 +93,7 @@ namespace real_scan {
 // The powers of ten a plain decimal is divided by; all exact floats.
 inline constexpr float powers_of_ten[] = {1e0F, 1e1F, 1e2F, 1e3F, 1e4F, 1e5F, 1e6F, 1e7F, 1e8F, 1e9F, 1e10F};
 
-constexpr bool is_exponent_mark(char c) {
-  return c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q';
-}
+constexpr bool is_exponent_mark(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q'; }
 
 // The scan on from a mantissa that is not a plain decimal: one without
 // digits, one with an exponent after it, or digits beyond the plain

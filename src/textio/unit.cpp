@@ -51,9 +51,7 @@ void Unit::fail_end_of_file(Message condition, std::initializer_list<std::string
                          : compose(Message::after_last_line, {std::to_string(line_number_)}));
 }
 
-void Unit::fail_system(std::string_view call, int error_number) const {
-  fail_system_call(label(), call, error_number);
-}
+void Unit::fail_system(std::string_view call, int error_number) const { fail_system_call(label(), call, error_number); }
 
 bool Unit::fill_input() {
   if (in_eof_) return false;

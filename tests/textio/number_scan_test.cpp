@@ -227,10 +227,14 @@ bool separator(char c) { return c == ' ' || c == ',' || c == '/' || c == '\t'; }
 
 TEST(ScanInLine, StopsAtTheSeparatorAfterTheValue) {
   const std::vector<InLine> integer_rows = {
-      {"12 5", NumberFault::none, 2},         {"-7,", NumberFault::none, 2},
-      {"3/", NumberFault::none, 1},           {"42\t9", NumberFault::none, 2},
-      {"42", NumberFault::none, 2},           {"4x 5", NumberFault::bad_character, 1},
-      {"- 5", NumberFault::no_digits, 1},     {"3*7", NumberFault::bad_character, 1},
+      {"12 5", NumberFault::none, 2},
+      {"-7,", NumberFault::none, 2},
+      {"3/", NumberFault::none, 1},
+      {"42\t9", NumberFault::none, 2},
+      {"42", NumberFault::none, 2},
+      {"4x 5", NumberFault::bad_character, 1},
+      {"- 5", NumberFault::no_digits, 1},
+      {"3*7", NumberFault::bad_character, 1},
       {"99999999999 1", NumberFault::out_of_range, 0},
   };
   for (const InLine& row : integer_rows) {
@@ -242,9 +246,12 @@ TEST(ScanInLine, StopsAtTheSeparatorAfterTheValue) {
     EXPECT_EQ(static_cast<std::size_t>(scan.stop - text.data()), row.at);
   }
   const std::vector<InLine> real_rows = {
-      {"1.5 2", NumberFault::none, 3},       {"1.0+2,", NumberFault::none, 5},
-      {"2D3/", NumberFault::none, 3},        {"1e 5", NumberFault::no_digits, 2},
-      {"1.5x 2", NumberFault::bad_character, 3}, {". 5", NumberFault::no_digits, 1},
+      {"1.5 2", NumberFault::none, 3},
+      {"1.0+2,", NumberFault::none, 5},
+      {"2D3/", NumberFault::none, 3},
+      {"1e 5", NumberFault::no_digits, 2},
+      {"1.5x 2", NumberFault::bad_character, 3},
+      {". 5", NumberFault::no_digits, 1},
       {"2*1.5", NumberFault::bad_character, 1},
   };
   for (const InLine& row : real_rows) {
@@ -263,7 +270,8 @@ TEST(ScanInteger, RunsAtBuildTime) {
   constexpr auto width = [] {
     std::int32_t value = 0;
     std::string_view text = "64.3";
-    scan_integer(text.data(), text.data() + text.size(), [](char c) { return !is_digit(c); }, value, Signs::refused);
+    scan_integer(
+        text.data(), text.data() + text.size(), [](char c) { return !is_digit(c); }, value, Signs::refused);
     return value;
   }();
   static_assert(width == 64);

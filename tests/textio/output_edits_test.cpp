@@ -160,7 +160,8 @@ const std::vector<FixedField>& fixed_rows() {
 TEST(EditReal, RoundsTheExactValueIntoItsField) {
   for (const FixedField& row : fixed_rows()) {
     SCOPED_TRACE(field_case(row.width, row.decimals, row.value));
-    EXPECT_EQ(field_of(row.width, [&](char* at) { return edit_real(at, row.width, row.decimals, row.value); }), row.field);
+    EXPECT_EQ(field_of(row.width, [&](char* at) { return edit_real(at, row.width, row.decimals, row.value); }),
+              row.field);
   }
 }
 

@@ -48,7 +48,7 @@ struct Items {
   void read_into(Reader& reader) {
     std::size_t i = 0, r = 0, t = 0;
     for (char kind : kinds) {
-      if constexpr (requires(Reader & x, std::int32_t& n) { x >> n; }) {
+      if constexpr (requires(Reader & x, std::int32_t & n) { x >> n; }) {
         if (kind == 'i') reader >> integers[i++];
       }
       if constexpr (requires(Reader & x, float& f) { x >> f; }) {

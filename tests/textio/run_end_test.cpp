@@ -71,7 +71,9 @@ TEST(Messages, FillTheirValuesInOrder) {
       {Message::no_digits, {"an integer"}, "an integer without digits", exit_conversion},
       {Message::system_call, {"Is a directory", "open", "21"}, "Is a directory [open, errno 21]", exit_system},
       {Message::at_value, {"10", "13", "27x.5"}, "at line 10, column 13, in the value \"27x.5\"", 0},
-      {Message::same_file_twice, {"9", "a.dat"}, "the file is already open as unit 9 ('a.dat'); one file cannot be both",
+      {Message::same_file_twice,
+       {"9", "a.dat"},
+       "the file is already open as unit 9 ('a.dat'); one file cannot be both",
        exit_bad_value},
       {Message::not_enough_memory, {}, "not enough memory to go on", exit_system},
   };
@@ -79,10 +81,18 @@ TEST(Messages, FillTheirValuesInOrder) {
     std::vector<std::string_view> views(row.values.begin(), row.values.end());
     std::string text;
     switch (views.size()) {
-      case 0: text = compose(row.message); break;
-      case 1: text = compose(row.message, {views[0]}); break;
-      case 2: text = compose(row.message, {views[0], views[1]}); break;
-      default: text = compose(row.message, {views[0], views[1], views[2]}); break;
+      case 0:
+        text = compose(row.message);
+        break;
+      case 1:
+        text = compose(row.message, {views[0]});
+        break;
+      case 2:
+        text = compose(row.message, {views[0], views[1]});
+        break;
+      default:
+        text = compose(row.message, {views[0], views[1], views[2]});
+        break;
     }
     EXPECT_EQ(text, row.text);
     EXPECT_EQ(message_text(row.message).status, row.status) << row.text;

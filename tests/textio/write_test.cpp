@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "textio/fixed_write.hpp"
-#include "textio/run_end.hpp"
 #include "textio/format.hpp"
 #include "textio/free_write.hpp"
+#include "textio/run_end.hpp"
 #include "textio_test_support.hpp"
 
 namespace palbrex::textio {
