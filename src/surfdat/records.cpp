@@ -1,5 +1,6 @@
 #include "surfdat/records.hpp"
 
+#include <span>
 #include <string>
 #include <utility>
 
@@ -7,6 +8,7 @@
 #include "textio/format.hpp"
 #include "textio/free_read.hpp"
 #include "textio/run_end.hpp"
+#include "textio/unit.hpp"
 
 namespace palbrex::surfdat {
 
@@ -18,25 +20,31 @@ constexpr Format hourly_time_line{"(3I4)"};
 constexpr Format subhourly_time_line{"(3I4,I5,3X,3I4,I5)"};
 constexpr Format station_line{"(1X,F8.3,1X,F8.3,1X,I4,1X,I4,1X,F8.3,1X,I4,1X,F8.3,1X,I4)"};
 
+// The time stamp of a time step whose time line was read whole: year, day
+// and hour (and seconds, of the period's beginning in a sub-hourly file).
+std::string time_stamp(std::int32_t subhourly, const SurfRecord& r) {
+  const std::int32_t hourly_stamp[] = {r.end_year, r.end_jday, r.end_hour};
+  const std::int32_t subhourly_stamp[] = {r.beg_year, r.beg_jday, r.beg_hour, r.beg_sec};
+  std::span<const std::int32_t> fields = hourly_stamp;
+  if (subhourly != 0) fields = subhourly_stamp;
+  std::string text;
+  for (std::int32_t value : fields) {
+    if (!text.empty()) text += ' ';
+    text += std::to_string(value);
+  }
+  return text;
+}
+
 // Writing a time step: a diagnostic names its time stamp and, while its
 // station lines are written, the station.
 class WritingTimeStep final : public textio::Doing {
  public:
-  WritingTimeStep(const SurfRecord& record, bool subhourly)
-      : Doing("in wrs, writing the time step"), record_(record), subhourly_(subhourly) {}
+  WritingTimeStep(const SurfRecord& record, std::int32_t subhourly)
+      : Doing("in wrs, writing the time step "), record_(record), subhourly_(subhourly) {}
 
   void describe(std::string& line) const override {
     line += what();
-    const SurfRecord& r = record_;
-    if (subhourly_) {
-      line += " from ";
-      line += stamp({r.beg_year, r.beg_jday, r.beg_hour, r.beg_sec});
-      line += " to ";
-      line += stamp({r.end_year, r.end_jday, r.end_hour, r.end_sec});
-    } else {
-      line += ' ';
-      line += stamp({r.end_year, r.end_jday, r.end_hour});
-    }
+    line += time_stamp(subhourly_, record_);
     if (station > 0) {
       line += ", the line of station ";
       line += std::to_string(station);
@@ -47,17 +55,8 @@ class WritingTimeStep final : public textio::Doing {
   int station = 0;  // 1-based, in header order; 0 while the time line is written
 
  private:
-  static std::string stamp(std::initializer_list<std::int32_t> fields) {
-    std::string text;
-    for (std::int32_t field : fields) {
-      if (!text.empty()) text += ' ';
-      text += std::to_string(field);
-    }
-    return text;
-  }
-
   const SurfRecord& record_;
-  bool subhourly_;
+  std::int32_t subhourly_;
 };
 
 }  // namespace
@@ -74,15 +73,25 @@ void rds(std::int32_t subhourly, std::int32_t n_stations, textio::Unit& file, Su
   } else {
     read >> r.end_year >> r.end_jday >> r.end_hour;
   }
+  bool time_line_read = !read.met_end_of_file();
   for (std::size_t s = 0; std::cmp_less(s, n_stations); ++s) {
     read >> r.wind_speed[s] >> r.wind_dir[s] >> r.cloud_aux[s] >> r.cloud_cover[s] >> r.temperature[s] >>
         r.rel_humidity[s] >> r.pressure[s] >> r.obs_code[s];
   }
-  if (!read.finish()) end_of_file = 1;
+  if (read.finish()) return;
+  // The end of the file between two time steps is the normal end; inside
+  // one, the input is damaged and the step must not be dropped unseen.
+  if (read.began()) {
+    std::string step = time_line_read ? "in the time step " + time_stamp(subhourly, r) + ", cut short"
+                                      : "in a time step, cut short";
+    textio::Doing cut(step);
+    file.fail_end_of_file(textio::Message::end_of_file_in_time_step);
+  }
+  end_of_file = 1;
 }
 
 void wrs(std::int32_t subhourly, std::int32_t n_stations, textio::Unit& file, const SurfRecord& r) {
-  WritingTimeStep doing(r, subhourly != 0);
+  WritingTimeStep doing(r, subhourly);
   if (subhourly != 0) {
     textio::write_fixed(file, subhourly_time_line, r.beg_year, r.beg_jday, r.beg_hour, r.beg_sec, r.end_year,
                         r.end_jday, r.end_hour, r.end_sec);

@@ -1,14 +1,10 @@
 #include "textio/files.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <string>
 
+#include "textio/messages.hpp"
 #include "textio/run_end.hpp"
 #include "textio/unit.hpp"
 
@@ -17,13 +13,6 @@ namespace palbrex::textio {
 namespace {
 
 constexpr std::size_t typed_name_length = 255;
-
-bool is_directory(const char* path) {
-  struct stat st {};
-  return path != nullptr && *path != '\0' && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool is_writable_directory(const char* path) { return is_directory(path) && ::access(path, W_OK | X_OK) == 0; }
 
 std::string ask_for_name(int number, Console console) {
   for (;;) {
@@ -40,22 +29,36 @@ std::string ask_for_name(int number, Console console) {
   }
 }
 
-void refuse_same_file(int number, const std::string& name, const struct stat& st,
-                      std::span<const Unit* const> open_units) {
-  FileId id{st.st_dev, st.st_ino};
+void refuse_same_file(const Unit& unit, std::span<const Unit* const> open_units) {
   for (const Unit* other : open_units) {
-    if (other != nullptr && other->file_id() == id) {
-      end_run(Message::same_file_twice, {std::to_string(other->number()), printable(other->name())},
-              UnitLabel{number, name});
+    if (other != nullptr && unit.same_file(*other)) {
+      end_run(Message::same_file_twice, {std::to_string(other->number()), printable(other->name())}, unit.label());
     }
   }
 }
 
+// Opens the file the way its status and its kind call for.
+Unit::Options opened(int number, const std::string& name, OpenStatus status, const os::NameInfo& info) {
+  Unit::Options options{.number = number, .name = name};
+  os::Failure failure;
+  if (status == OpenStatus::old_file) {
+    failure = os::open_for_reading(name, options.handle);
+  } else if (info.kind == os::Kind::special) {
+    // A device or a FIFO is written where it is; it cannot be replaced.
+    failure = os::open_special_for_writing(name, options.handle);
+  } else {
+    os::Replacement replacement;
+    failure = os::begin_replacement(name, replacement);
+    options.handle = replacement.handle;
+    options.replacement = std::move(replacement);
+  }
+  if (failure) fail_system_call(UnitLabel{number, name}, failure.call, failure.error);
+  return options;
+}
+
 }  // namespace
 
-void refuse_name(int number, std::string_view name, Message condition) {
-  end_run(condition, {}, UnitLabel{number, name});
-}
+void refuse_name(int number, std::string_view name, Message condition) { end_run(condition, {}, UnitLabel{number, name}); }
 
 std::string_view opened_name(std::string_view given) {
   std::size_t end = given.find_last_not_of(' ');
@@ -83,51 +86,24 @@ std::unique_ptr<Unit> open_named(int number, std::string_view given_name, OpenSt
     refuse_name(number, name, Message::name_not_usable);
   }
 
-  struct stat st {};
-  bool exists = ::stat(name.c_str(), &st) == 0;
-  if (exists) refuse_same_file(number, name, st, open_units);
-
-  int fd = -1;
-  if (status == OpenStatus::old_file) {
-    if (!exists && errno == ENOENT) {
-      refuse_name(number, name, Message::old_file_missing);
-    }
-    fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  } else {
-    fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  os::NameInfo info = os::look_up(name);
+  if (status == OpenStatus::old_file && info.kind == os::Kind::missing &&
+      (info.error == ENOENT || info.error == ENOTDIR)) {
+    refuse_name(number, name, Message::old_file_missing);
   }
-  if (fd < 0) fail_system_call(UnitLabel{number, name}, "open", errno);
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    int error_number = S_ISDIR(st.st_mode) ? EISDIR : errno;
-    ::close(fd);
-    fail_system_call(UnitLabel{number, name}, "open", error_number);
-  }
-  auto unit = std::make_unique<Unit>(Unit::Options{.number = number, .name = name, .fd = fd});
-  // The name may have come to mean another file between the checks.
-  refuse_same_file(number, name, st, open_units);
+  // Opening writes nothing, so the check can wait until the file is open.
+  auto unit = std::make_unique<Unit>(opened(number, name, status, info));
+  refuse_same_file(*unit, open_units);
   return unit;
 }
 
 std::unique_ptr<Unit> open_scratch() {
-  std::string directory = ".";
-  // A directory named by the user is used as named; /tmp only when files
-  // can be made there.
-  if (const char* tmp = std::getenv("TMP"); is_directory(tmp)) {
-    directory = tmp;
-  } else if (const char* tmpdir = std::getenv("TMPDIR"); is_directory(tmpdir)) {
-    directory = tmpdir;
-  } else if (is_writable_directory("/tmp")) {
-    directory = "/tmp";
+  std::string shown;
+  os::Handle handle = os::no_handle;
+  if (os::Failure failure = os::open_scratch(os::temporary_directory(), handle, shown)) {
+    fail_system_call(UnitLabel{unit_no::scratch, shown}, failure.call, failure.error);
   }
-  std::string path = directory + "/palbrex-scratch-XXXXXX";
-  int fd = ::mkstemp(path.data());  // puts the name it made into path
-  if (fd < 0) fail_system_call(UnitLabel{unit_no::scratch, path}, "mkstemp", errno);
-  if (::unlink(path.c_str()) != 0) {
-    int error_number = errno;
-    ::close(fd);
-    fail_system_call(UnitLabel{unit_no::scratch, path}, "unlink", error_number);
-  }
-  return std::make_unique<Unit>(Unit::Options{.number = unit_no::scratch, .name = path, .fd = fd});
+  return std::make_unique<Unit>(Unit::Options{.number = unit_no::scratch, .name = shown, .handle = handle});
 }
 
 }  // namespace palbrex::textio

@@ -33,15 +33,16 @@ bool usable_name(std::string_view name);
 
 // Opens a file by name under its unit number. An all-blank name makes the
 // system ask for one on the console until a usable one is typed. A file that
-// is one of `open_units` (the same device and inode) is refused before
-// anything is written, so no file is ever read and written as two units.
+// is one of `open_units` (Unit::same_file) is refused, so no file is ever
+// read and written as two units. With status unknown a regular or missing
+// file is replaced whole when the unit is closed (see Unit); any other kind
+// of file is written where it is.
 std::unique_ptr<Unit> open_named(int number, std::string_view given_name, OpenStatus status, Console console,
                                  std::span<const Unit* const> open_units);
 
-// A new scratch file (unit 101) in the temporary directory: TMP when it names
-// a directory, else TMPDIR, else /tmp, else the current directory. Its name
-// is removed at once, so the file vanishes when it is closed or the run ends,
-// however it ends.
+// A new scratch file (unit 101) in the temporary directory
+// (os::temporary_directory). It has no name, or loses it at once, so it
+// vanishes when it is closed or the run ends, however it ends.
 std::unique_ptr<Unit> open_scratch();
 
 }  // namespace palbrex::textio

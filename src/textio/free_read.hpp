@@ -39,6 +39,11 @@ class FreeReader {
   // Returns false when the file ended before every item had a value.
   bool finish();
 
+  // Whether the statement has taken a value (or a null value) yet.
+  [[nodiscard]] bool began() const { return after_ != After::start; }
+  // Whether the file ended before the items read so far had their values.
+  [[nodiscard]] bool met_end_of_file() const { return hit_end_of_file_; }
+
  private:
   enum class TokenKind { value, null, end };
   struct Token {

@@ -8,7 +8,7 @@ namespace palbrex::textio {
 
 namespace {
 
-constexpr std::array<MessageText, 28> table = {{
+constexpr std::array<MessageText, 30> table = {{
     {Message::end_of_file, exit_system, "end of file met by a read"},
     {Message::end_of_file_asking_name, exit_system, "end of file met by a read, while asking for the name of unit {}"},
     {Message::end_of_file_inside_quote, exit_system, "end of file met by a read, inside a quoted text"},
@@ -29,9 +29,11 @@ constexpr std::array<MessageText, 28> table = {{
     {Message::value_too_wide, exit_bad_value, "the value {} does not fit its field {}"},
     {Message::invalid_operation, exit_arithmetic, "invalid floating-point operation"},
     {Message::floating_overflow, exit_arithmetic, "floating overflow exception"},
-    {Message::integer_overflow, exit_arithmetic, "integer overflow exception"},
+    {Message::integer_overflow, exit_arithmetic, "integer overflow"},
     {Message::not_enough_memory, exit_system, "not enough memory to go on"},
     {Message::format_fault, exit_system, "program fault: {} in the format {}"},
+    {Message::header_refused, exit_program_error, "the input header was refused; the report is in the list file '{}'"},
+    {Message::end_of_file_in_time_step, exit_system, "end of file met by a read, before the time step was complete"},
     {Message::no_line_in_file, 0, "the file holds no line"},
     {Message::after_last_line, 0, "after line {}, the last of the file"},
     {Message::at_value, 0, "at line {}, column {}, in the value \"{}\""},

@@ -33,6 +33,8 @@ enum class Message {
   integer_overflow,
   not_enough_memory,
   format_fault,
+  header_refused,
+  end_of_file_in_time_step,
   // The lines after it: where the run stopped.
   no_line_in_file,
   after_last_line,

@@ -1,9 +1,10 @@
 #include "textio/run_end.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <utility>
+
+#include "textio/os.hpp"
 
 namespace palbrex::textio {
 
@@ -47,10 +48,13 @@ void Doing::describe(std::string& line) const { line += what_; }
 
 const Doing* Doing::innermost() { return innermost_frame; }
 
+std::string diagnostic_line(Message condition, std::initializer_list<std::string_view> values) {
+  return "palbrex: " + compose(condition, values);
+}
+
 void end_run(Message condition, std::initializer_list<std::string_view> values, std::optional<UnitLabel> unit,
              std::string_view position) {
-  std::string diagnostic = "palbrex: ";
-  diagnostic += compose(condition, values);
+  std::string diagnostic = diagnostic_line(condition, values);
   if (unit) {
     diagnostic += compose(Message::unit_number, {std::to_string(unit->number)});
     if (!unit->name.empty()) diagnostic += compose(Message::unit_file, {printable(unit->name)});
@@ -65,7 +69,7 @@ void end_run(Message condition, std::initializer_list<std::string_view> values, 
 }
 
 void fail_system_call(UnitLabel unit, std::string_view call, int error_number) {
-  end_run(Message::system_call, {std::strerror(error_number), call, std::to_string(error_number)}, unit);
+  end_run(Message::system_call, {os::error_text(error_number), call, std::to_string(error_number)}, unit);
 }
 
 void format_fault(std::string_view fault, std::string_view format_text) {
@@ -102,7 +106,7 @@ void report_memory_failures() {
 }
 
 std::string memory_diagnostic() {
-  std::string diagnostic = "palbrex: " + compose(Message::not_enough_memory);
+  std::string diagnostic = diagnostic_line(Message::not_enough_memory);
   diagnostic.append(memory_where, memory_where_size);
   return diagnostic;
 }

@@ -71,6 +71,9 @@ class Doing {
   const Doing* outer_;
 };
 
+// The first line of a diagnostic: "palbrex: " and the condition.
+[[nodiscard]] std::string diagnostic_line(Message condition, std::initializer_list<std::string_view> values = {});
+
 // Ends the run with `condition` (its values filled in), naming `unit` when
 // given, then `position` (where in the file) when not empty, then the frames.
 [[noreturn]] void end_run(Message condition, std::initializer_list<std::string_view> values = {},

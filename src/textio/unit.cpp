@@ -1,10 +1,5 @@
 #include "textio/unit.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -27,19 +22,33 @@ constexpr std::size_t longest_line = std::size_t{256} * 1024 * 1024;
 Unit::Unit(Options options)
     : number_(options.number),
       name_(std::move(options.name)),
-      fd_(options.fd),
-      owns_fd_(options.owns_fd),
-      show_each_statement_(options.show_each_statement) {
-  struct stat st {};
-  if (fd_ >= 0 && ::fstat(fd_, &st) == 0) {
-    // Only a file the program opened is cut: the console streams may share
-    // their file with other writers and never start at its beginning.
-    cut_when_written_ = owns_fd_ && S_ISREG(st.st_mode);
-    file_id_ = FileId{st.st_dev, st.st_ino};
+      handle_(options.handle),
+      owns_handle_(options.owns_handle),
+      show_each_statement_(options.show_each_statement),
+      read_ahead_(options.read_ahead),
+      replacement_(std::move(options.replacement)) {
+  if (replacement_) {
+    // The new file stands for the one it replaces, if there is one yet.
+    replaced_path_ = replacement_->resolved;
+    if (replacement_->target_existed) file_id_ = os::look_up(replacement_->target).id;
+  } else {
+    file_id_ = os::identity(handle_);
   }
 }
 
-Unit::~Unit() { close_quietly(); }
+Unit::~Unit() {
+  if (closed_) return;
+  if (replacement_) {
+    os::abandon_replacement(*replacement_);
+  } else if (owns_handle_ && handle_ != os::no_handle) {
+    (void)os::close(handle_);  // the run is already ending with an error
+  }
+}
+
+bool Unit::same_file(const Unit& other) const {
+  if (file_id_ && file_id_ == other.file_id_) return true;
+  return !replaced_path_.empty() && replaced_path_ == other.replaced_path_;
+}
 
 void Unit::fail(Message condition, std::initializer_list<std::string_view> values, std::string_view position) const {
   end_run(condition, values, label(), position);
@@ -73,18 +82,17 @@ bool Unit::fill_input() {
     in_buf_ = std::move(larger);
     in_capacity_ *= 2;
   }
-  for (;;) {
-    ssize_t got = ::read(fd_, in_buf_.get() + in_end_, in_capacity_ - in_end_);
-    if (got > 0) {
-      in_end_ += static_cast<std::size_t>(got);
-      return true;
-    }
-    if (got == 0) {
-      in_eof_ = true;
-      return false;
-    }
-    if (errno != EINTR) fail_system("read", errno);
+  std::size_t got = 0;
+  std::size_t wanted = read_ahead_ ? in_capacity_ - in_end_ : 1;
+  if (os::Failure failure = os::read(handle_, in_buf_.get() + in_end_, wanted, got)) {
+    fail_system(failure.call, failure.error);
   }
+  if (got == 0) {
+    in_eof_ = true;
+    return false;
+  }
+  in_end_ += got;
+  return true;
 }
 
 bool Unit::read_line(std::string_view& line) {
@@ -108,7 +116,7 @@ bool Unit::read_line(std::string_view& line) {
       length = pending;  // a last line without a terminator is still a line
       in_pos_ = in_end_;
     }
-    read_end_ += static_cast<off_t>(in_pos_ - static_cast<std::size_t>(begin - in_buf_.get()));
+    read_end_ += in_pos_ - static_cast<std::size_t>(begin - in_buf_.get());
     read_since_written_ = true;
     const void* cr = std::memchr(begin, '\r', length);
     if (cr != nullptr) length = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
@@ -122,8 +130,7 @@ void Unit::make_room(std::size_t n) {
   if (read_since_written_) {
     // Output goes on from the line after the last one read; what was read
     // ahead is dropped.
-    if (::lseek(fd_, read_end_, SEEK_SET) < 0) fail_system("lseek", errno);
-    written_end_ = read_end_;
+    if (os::Failure failure = os::seek(handle_, read_end_)) fail_system(failure.call, failure.error);
     in_pos_ = in_end_ = 0;
     in_eof_ = false;
     read_since_written_ = false;
@@ -146,34 +153,16 @@ void Unit::end_statement() {
 }
 
 void Unit::flush() {
-  std::size_t done = 0;
-  while (done < out_used_) {
-    ssize_t put_now = ::write(fd_, out_buf_.get() + done, out_used_ - done);
-    if (put_now < 0) {
-      if (errno == EINTR) continue;
-      int error_number = errno;
-      out_used_ = 0;  // the bytes are lost either way; do not try them again
-      fail_system("write", error_number);
-    }
-    done += static_cast<std::size_t>(put_now);
-  }
-  written_end_ += static_cast<off_t>(out_used_);
-  out_used_ = 0;
+  if (out_used_ == 0) return;
+  os::Failure failure = os::write(handle_, out_buf_.get(), out_used_);
+  out_used_ = 0;  // written or lost: a failed write is not tried again
   ++flushes_;
-}
-
-void Unit::cut() {
-  if (written_ && cut_when_written_ && ::ftruncate(fd_, written_end_) != 0) {
-    fail_system("ftruncate", errno);
-  }
+  if (failure) fail_system(failure.call, failure.error);
 }
 
 void Unit::rewind() {
   flush();
-  cut();
-  if (::lseek(fd_, 0, SEEK_SET) < 0) fail_system("lseek", errno);
-  written_ = false;
-  written_end_ = 0;
+  if (os::Failure failure = os::seek(handle_, 0)) fail_system(failure.call, failure.error);
   read_end_ = 0;
   read_since_written_ = false;
   in_pos_ = in_end_ = 0;
@@ -184,19 +173,15 @@ void Unit::rewind() {
 void Unit::close() {
   if (closed_) return;
   flush();
-  cut();
   closed_ = true;
-  if (owns_fd_ && ::close(fd_) != 0) fail_system("close", errno);
-}
-
-void Unit::close_quietly() noexcept {
-  try {
-    close();
-  } catch (const RunEnd&) {
-    // The run is already ending with an error; this one cannot be reported.
+  os::Failure failure;
+  if (replacement_) {
+    failure = os::finish_replacement(*replacement_);
+    if (failure) os::abandon_replacement(*replacement_);
+  } else if (owns_handle_) {
+    failure = os::close(handle_);
   }
-  if (!closed_ && owns_fd_) ::close(fd_);
-  closed_ = true;
+  if (failure) fail_system(failure.call, failure.error);
 }
 
 }  // namespace palbrex::textio

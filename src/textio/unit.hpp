@@ -1,8 +1,7 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -10,44 +9,48 @@
 #include <string_view>
 
 #include "textio/messages.hpp"
+#include "textio/os.hpp"
 #include "textio/run_end.hpp"
 #include "textio/unit_fwd.hpp"
 
 namespace palbrex::textio {
 
-// Device and inode of an open file, to tell when two names are one file.
-struct FileId {
-  dev_t device;
-  ino_t inode;
-  bool operator==(const FileId&) const = default;
-};
-
 // One numbered file: a sequential text file read line by line or written
 // line by line, with large buffers in both directions.
 //
-// Output overwrites the file from its current place (its start, or just
-// after the last line read); a file that was written is cut just after the
-// last line written when it is rewound or closed, so it holds exactly the
-// lines written. A file never written keeps its content.
+// Output goes on from the file's current place (its start, or just after
+// the last line read). A unit that replaces a file writes a new one, put in
+// place of the old only by a close() that succeeds; a unit that goes away
+// unclosed leaves the old file as it was.
 class Unit {
  public:
   struct Options {
     int number = 0;
     std::string name;  // empty for the console streams
-    int fd = -1;
-    bool owns_fd = true;               // close the descriptor at close()
+    os::Handle handle = os::no_handle;
+    bool owns_handle = true;           // close the handle at close()
     bool show_each_statement = false;  // console output: written out after every statement
+    // Console input: never read past the line asked for, so whatever the
+    // run does not use stays for the next reader of the stream.
+    bool read_ahead = true;
+    std::optional<os::Replacement> replacement = std::nullopt;
   };
 
   explicit Unit(Options options);
   Unit(const Unit&) = delete;
   Unit& operator=(const Unit&) = delete;
-  // Closes as well as it can without reporting: the way out of a failed run.
+  // Releases the file without reporting and without putting a replacement in
+  // place: the way out of a failed run.
   ~Unit();
 
   [[nodiscard]] int number() const { return number_; }
   [[nodiscard]] const std::string& name() const { return name_; }
-  [[nodiscard]] std::optional<FileId> file_id() const { return file_id_; }
+  // Whether the two units would read or write one file: the same file, or
+  // the same name for a file that does not exist yet.
+  [[nodiscard]] bool same_file(const Unit& other) const;
+  [[nodiscard]] std::optional<os::FileId> file_id() const { return file_id_; }
+  // The name a replacement is put under; empty for other units.
+  [[nodiscard]] const std::string& replaced_path() const { return replaced_path_; }
 
   [[nodiscard]] UnitLabel label() const { return {number_, name_}; }
 
@@ -75,7 +78,6 @@ class Unit {
 
   char* claim(std::size_t n) {
     if (out_capacity_ - out_used_ < n + claim_slack || read_since_written_) make_room(n);
-    written_ = true;
     char* at = out_buf_.get() + out_used_;
     out_used_ += n;
     return at;
@@ -108,35 +110,35 @@ class Unit {
     return {out_buf_.get() + from.used, out_used_ - from.used};
   }
 
-  // Cuts a written file after its last line and goes back to its first line.
+  // Writes out buffered output and goes back to the first line.
   void rewind();
-  // Writes out buffered output, cuts a written file and releases it; every
-  // failure ends the run.
+  // Writes out buffered output; a failure ends the run.
+  void write_out() { flush(); }
+  // Writes out buffered output, puts a replacement in place of the file it
+  // replaces and releases the file; every failure ends the run.
   void close();
 
  private:
   void make_room(std::size_t n);
   void flush();
-  void cut();
   bool fill_input();
-  void close_quietly() noexcept;
 
   int number_;
   std::string name_;
-  int fd_;
-  bool owns_fd_;
+  os::Handle handle_;
+  bool owns_handle_;
   bool show_each_statement_;
-  bool cut_when_written_ = false;
+  bool read_ahead_;
+  std::optional<os::Replacement> replacement_;
   bool closed_ = false;
-  std::optional<FileId> file_id_;
+  std::optional<os::FileId> file_id_;
+  std::string replaced_path_;
 
   // Output: bytes [0, out_used_) of out_buf_ are waiting to be written.
   std::unique_ptr<char[]> out_buf_;
   std::size_t out_capacity_ = 0;
   std::size_t out_used_ = 0;
   long flushes_ = 0;
-  bool written_ = false;   // written since opened or last rewound
-  off_t written_end_ = 0;  // just after the last line written
 
   // Input: bytes [in_pos_, in_end_) of in_buf_ are read but not yet used.
   std::unique_ptr<char[]> in_buf_;
@@ -145,7 +147,7 @@ class Unit {
   std::size_t in_end_ = 0;
   bool in_eof_ = false;
   long line_number_ = 0;
-  off_t read_end_ = 0;               // just after the last line read
+  std::uint64_t read_end_ = 0;       // just after the last line read
   bool read_since_written_ = false;  // writing must start after that line
 };
 

@@ -19,6 +19,7 @@
 
 namespace fs = std::filesystem;
 using palbrex::testing_support::EnvSetting;
+using palbrex::testing_support::names_in;
 using palbrex::testing_support::Outcome;
 using palbrex::testing_support::read_bytes;
 using palbrex::testing_support::run_binary;
@@ -33,13 +34,6 @@ std::vector<std::string> lines_of(const std::string& text) {
     if (!line.empty()) lines.push_back(line);
   }
   return lines;
-}
-
-std::set<std::string> names_in(const fs::path& dir) {
-  std::set<std::string> names;
-  if (!fs::exists(dir)) return names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-  return names;
 }
 
 // A printable picture of bytes that differ, for the failure message.

@@ -17,6 +17,8 @@
 #include <sched.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/sysmacros.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,6 +49,11 @@ namespace {
 constexpr uid_t nobody_user = 65534;
 constexpr gid_t nobody_group = 65534;
 constexpr std::string_view scratch_prefix = "palbrex-scratch-";
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized_build = true;
+#else
+constexpr bool sanitized_build = false;
+#endif
 
 // --------------------------------------------------------------------------
 // The table
@@ -54,7 +61,9 @@ constexpr std::string_view scratch_prefix = "palbrex-scratch-";
 
 // A file system entry set up in the working directory before the run.
 struct Given {
-  enum class Kind { file, directory, symlink, hard_link };
+  // fifo: a named pipe; full_device: a node of the device that is always
+  // full (character device 1, 7), made here, never a link to the machine's.
+  enum class Kind { file, directory, symlink, hard_link, fifo, full_device };
   Kind kind = Kind::file;
   std::string path;  // relative to the working directory
   std::string text;  // file: its bytes; links: the target
@@ -77,6 +86,8 @@ Given symlink_to(std::string path, std::string target) {
 Given hard_link_to(std::string path, std::string target) {
   return {Given::Kind::hard_link, std::move(path), std::move(target), 0, {}};
 }
+Given fifo(std::string path) { return {Given::Kind::fifo, std::move(path), {}, 0644, {}}; }
+Given full_device(std::string path) { return {Given::Kind::full_device, std::move(path), {}, 0666, {}}; }
 
 // An environment variable of the run: set ("{work}" stands for the working
 // directory), or unset when there is no value. TMP is the row's own empty
@@ -93,6 +104,7 @@ struct Expected {
   std::vector<std::string> later;            // texts of the lines after it
   std::map<std::string, std::string> files;  // exact bytes afterwards
   std::set<std::string> unchecked;           // may be left, bytes not checked
+  std::optional<std::string> fifo_bytes;     // what the row's FIFO reader got
   // Where a scratch file must have been created: "{scratch}" (the row's TMP),
   // "{work}" or "{work}/<dir>", or "/tmp".
   std::optional<std::string> scratch_in;
@@ -104,8 +116,19 @@ struct FaultCase {
   std::string answers = {};
   std::vector<EnvSetting> env = {};
   bool as_nobody = false;               // the run is made by the unprivileged user 65534
-  bool stdout_full = false;             // standard output is /dev/full
+  bool stdout_full = false;             // standard output is a full device
+  bool stdout_into_head = false;        // standard output is a pipe into `head -c 100`
   bool scratch_on_small_tmpfs = false;  // TMP is a 16 KiB tmpfs
+  // The given FIFO of this name is read during the run, up to this many
+  // bytes, then closed.
+  std::string fifo_reader = {};
+  std::size_t reader_stops_after = std::string::npos;
+  long file_size_limit = 0;      // ulimit -f, in bytes; SIGXFSZ at its default
+  long address_space_limit = 0;  // ulimit -v, in bytes
+  // A directory of the working directory that is a full 64 KiB tmpfs holding
+  // a sparse old output "out.dat" of 1 GiB.
+  std::string full_tmpfs = {};
+  std::string waiting_for = {};  // skipped until this change to the program is made
   bool tmp_locked = false;              // the run's own /tmp, writable by root only
   int interrupt_with = 0;               // sent 100 ms after the scratch file appears
   // The console as pipes: once standard output has shown this text, its
@@ -144,8 +167,11 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
 
 // The run summary at the head of the list file, limit 5, type 2 (Temp)
 // unless another label is given.
+// A name in the summary: padded to 80 columns, or whole when longer.
+std::string summary_name(std::string_view name) { return name.size() >= 80 ? std::string(name) : pad(name, 80); }
+
 std::vector<std::string> summary(std::string_view stn_id, std::string_view output_name = "out.dat",
-                                 std::string_view label = "Temp    ") {
+                                 std::string_view label = "Temp    ", std::string_view input_name = "in.dat") {
   return {"",
           "",
           "",
@@ -154,8 +180,8 @@ std::vector<std::string> summary(std::string_view stn_id, std::string_view outpu
           "",
           "",
           "",
-          " INPUT  SURF.DAT File:     " + pad("in.dat", 80),
-          " OUTPUT SURF.DAT File:     " + pad(output_name, 80),
+          " INPUT  SURF.DAT File:     " + summary_name(input_name),
+          " OUTPUT SURF.DAT File:     " + summary_name(output_name),
           " Interpolate Station ID:    " + std::string(stn_id),
           " Interpolation Type:       " + std::string(label),
           " Interpolation Hour-limit:  5"};
@@ -203,6 +229,17 @@ const std::vector<std::string> hour1 = {"1995   1   1", "    2.500  270.000 9999
 const std::vector<std::string> hour2_filled = {"1995   1   2",
                                                "    3.000  180.000    0    8  284.000  100 1012.750    2"};
 const std::vector<std::string> hour3 = {"1995   1   3", "    3.500  190.000    0    8  284.500   90 1012.500    3"};
+// Hour 2 as read, in a gap longer than the limit: copied unfilled.
+const std::vector<std::string> hour2_as_read = {"1995   1   2",
+                                                "    3.000  180.000    0    8 9999.000  100 1012.750    2"};
+
+// The first `size` bytes of a file that goes on from `lines` with hour 2 as
+// read, again and again: a run over surf_input(n) whose gap is longer than
+// the limit.
+std::string long_gap_start(std::vector<std::string> lines, std::size_t size) {
+  while (crlf(lines).size() < size) lines.insert(lines.end(), hour2_as_read.begin(), hour2_as_read.end());
+  return crlf(lines).substr(0, size);
+}
 
 // A normal run of surf_input(1).
 Expected works(std::string_view comment_line = comment) {
@@ -214,15 +251,13 @@ Expected works(std::string_view comment_line = comment) {
   return e;
 }
 
-// A run that ends when the gap opens or is held: the output holds the header
-// and hour 1, the list file the summary and the gap's separator lines.
+// A run that ends when the gap opens or is held: like every failed run, it
+// puts neither file in place.
 Expected ends_in_gap(std::vector<std::string> first_line) {
   Expected e;
   e.statuses = {12};
   e.first_line = std::move(first_line);
   e.later = {"replace"};
-  e.files["out.dat"] = crlf(header_out() + hour1);
-  e.files["out.dat.lst"] = crlf(summary("14742") + separators);
   return e;
 }
 
@@ -277,26 +312,28 @@ const std::vector<std::string> cut_output = {
 
 // Output lines written once the first k input lines were read: the added
 // comment follows the comments; the two keyword parameter lines are written
-// after both are read; a time step only when complete.
+// after both are read; a time step only when complete. The input may end
+// only after the header (11 lines) or after the time step (14).
 constexpr int written_after[] = {0, 1, 2, 3, 5, 6, 6, 8, 9, 10, 11, 12, 12, 12, 15};
 
-FaultCase cut_case(std::string name, std::string input, int output_lines) {
+FaultCase cut_case(std::string name, std::string input, int output_lines, bool ends_between_steps = false) {
   FaultCase c;
   c.name = std::move(name);
   c.given = {file("in.dat", std::move(input))};
   c.answers = "in.dat\nout.dat\n725\n5\n2\n";
-  bool complete_header = output_lines >= 12;
-  c.expect.statuses = {complete_header ? 0 : 12};
-  if (!complete_header) c.expect.first_line = {"end of file", "(unit 9, file 'in.dat')"};
-  c.expect.files["out.dat"] = crlf(std::vector<std::string>(cut_output.begin(), cut_output.begin() + output_lines));
-  c.expect.files["out.dat.lst"] = crlf(summary("725"));
+  c.expect.statuses = {ends_between_steps ? 0 : 12};
+  if (!ends_between_steps) c.expect.first_line = {"end of file", "(unit 9, file 'in.dat')"};
+  if (ends_between_steps) {
+    c.expect.files["out.dat"] = crlf(std::vector<std::string>(cut_output.begin(), cut_output.begin() + output_lines));
+    c.expect.files["out.dat.lst"] = crlf(summary("725"));
+  }
   return c;
 }
 
 void add_header_cuts(std::vector<FaultCase>& table) {
   for (std::size_t k = 0; k <= cut_input.size(); ++k) {
     std::vector<std::string> kept(cut_input.begin(), cut_input.begin() + static_cast<std::ptrdiff_t>(k));
-    table.push_back(cut_case("cut_after_line_" + std::to_string(k), lf(kept), written_after[k]));
+    table.push_back(cut_case("cut_after_line_" + std::to_string(k), lf(kept), written_after[k], k == 11 || k == 14));
   }
   auto first = [](std::size_t n) {
     return lf(std::vector<std::string>(cut_input.begin(), cut_input.begin() + static_cast<std::ptrdiff_t>(n)));
@@ -380,41 +417,118 @@ std::vector<FaultCase> fault_cases() {
   // Full devices.
   {
     FaultCase c{
-        .name = "output_on_full_device", .given = {input, symlink_to("out.dat", "/dev/full")}, .answers = answers()};
+        .name = "output_on_full_device", .given = {input, full_device("out.dat")}, .answers = answers()};
     c.expect = refused(12, {"No space left on device", "errno 28", "(unit 10, file 'out.dat')"});
-    c.expect.files["out.dat.lst"] = works().files["out.dat.lst"];  // the list file still holds the whole run
     t.push_back(c);
   }
   t.push_back({.name = "list_on_full_device",
-               .given = {input, symlink_to("out.dat.lst", "/dev/full")},
+               .given = {input, full_device("out.dat.lst")},
                .answers = answers(),
-               .expect = refused(12, {"No space left on device", "errno 28", "(unit 7, file 'out.dat.lst')"},
-                                 {{"out.dat", works().files["out.dat"]}})});
+               .expect = refused(12, {"No space left on device", "errno 28", "(unit 7, file 'out.dat.lst')"})});
   // The console reader goes away before the notice of a header error: the
-  // failed console write is reported, and the list file keeps its report.
+  // failed console write is reported, and the run puts no file in place.
   t.push_back({.name = "console_closed_before_notice",
                .given = {input},
                .answers = "in.dat\nout.dat\n14742\n5\n",
                .close_console_after = " Select ONE    ---    \r\n",
                .answers_after_close = "6\n",
-               .expect = refused(12, {"Broken pipe", "errno 32", "(unit 6)"},
-                                 {{"out.dat", ""},
-                                  {"out.dat.lst", crlf(summary("14742", "out.dat", "        ") +
-                                                       std::vector<std::string>{" ", " PROCHD:  Invalid Met Data Type",
-                                                                                " Expected 1,2,3,4 or 5",
-                                                                                " Requested type =  6"})}})});
+               .expect = refused(12, {"Broken pipe", "errno 32", "(unit 6)"})});
   t.push_back({.name = "stdout_on_full_device",
                .given = {input},
                .answers = answers(),
                .stdout_full = true,
                .expect = refused(12, {"No space left on device", "errno 28", "(unit 6)"})});
 
+  // Devices and FIFOs are written where they are, each failure reported: a
+  // FIFO read whole gets the whole file; one whose reader goes away after
+  // 1000 bytes ends the run, and the other file is not put in place.
+  for (const std::string name : {"out.dat", "out.dat.lst"}) {
+    FaultCase whole{.name = (name == "out.dat" ? "output" : "list") + "_fifo_read_whole"s,
+                    .given = {input, fifo(name)},
+                    .answers = answers(),
+                    .fifo_reader = name};
+    whole.expect = works();
+    whole.expect.fifo_bytes = whole.expect.files[name];
+    whole.expect.files.erase(name);
+    t.push_back(whole);
+
+    const bool output = name == "out.dat";
+    FaultCase cut{.name = (output ? "output" : "list") + "_fifo_reader_stops_after_1000_bytes"s,
+                  .given = {made_file("in.dat", [] { return surf_input(3000); }), fifo(name)},
+                  .answers = answers(),
+                  .fifo_reader = name,
+                  .reader_stops_after = 1000};
+    cut.expect = refused(12, {"Broken pipe", "errno 32", output ? "(unit 10, file 'out.dat')" : "(unit 7, file 'out.dat.lst')"});
+    cut.expect.fifo_bytes = long_gap_start(output ? header_out() + hour1 : summary("14742") + separators, 1000);
+    t.push_back(cut);
+  }
+  // The output on standard output, read by `head -c 100`: more than a pipe
+  // holds, so a write meets the closed pipe, on the console or the output.
+  t.push_back({.name = "output_on_dev_stdout_into_head",
+               .given = {made_file("in.dat", [] { return surf_input(3000); })},
+               .answers = answers("/dev/stdout"),
+               .stdout_into_head = true,
+               .expect = refused(12, {"Broken pipe", "errno 32"})});
+  // A file-size limit (ulimit -f) below the output's 534 bytes, SIGXFSZ at
+  // its default: a reported write error, the old output kept.
+  t.push_back({.name = "file_size_limit",
+               .given = {input, file("out.dat", old_output)},
+               .answers = answers(),
+               .file_size_limit = 512,
+               .expect = refused(12, {"File too large", "errno 27", "(unit 10, file 'out.dat')"})});
+  // A full file system whose old output is sparse: the new one cannot be
+  // written, and the old one stays, its 1 GiB taking no room.
+  {
+    FaultCase c{.name = "output_on_full_tmpfs_over_sparse_old_output",
+                .given = {input},
+                .answers = answers("small/out.dat"),
+                .full_tmpfs = "small"};
+    c.expect = refused(12, {"No space left on device", "errno 28", "(unit 10, file 'small/out.dat')"});
+    c.expect.unchecked = {"small", "small/out.dat", "small/filler"};
+    t.push_back(c);
+  }
+  // A quoted text left open in the station details, then 128 MB of lines,
+  // under a 64 MiB address space: the text is scanned to the end of the file
+  // in flat memory.
+  {
+    FaultCase c{.name = "unclosed_quote_over_128_mb_under_ulimit_v",
+                .given = {made_file("in.dat",
+                                    [] {
+                                      std::string text = lf(std::vector<std::string>(
+                                                             cut_input.begin(), cut_input.begin() + 9)) +
+                                                         "725 K1 'First station\n";
+                                      std::string line = std::string(99, 'x') + "\n";
+                                      text.reserve(text.size() + (std::size_t{128} << 20));
+                                      while (text.size() < (std::size_t{128} << 20)) text += line;
+                                      return text;
+                                    })},
+                .answers = "in.dat\nout.dat\n725\n5\n2\n",
+                .address_space_limit = long{64} << 20};
+    c.expect = refused(12, {"end of file", "inside a quoted text", "(unit 9, file 'in.dat')"});
+    t.push_back(c);
+  }
+  // An input name of 300 characters in a sub-folder, used whole.
+  {
+    std::string dir = "sub/" + std::string(150, 'd');
+    std::string name = dir + "/" + std::string(300 - dir.size() - 1, 'n');
+    FaultCase c{.name = "input_name_of_300_characters",
+                .given = {directory("sub"), directory(dir), file(name, surf_input(1))},
+                .answers = name + "\nout.dat\n14742\n5\n2\n",
+                .waiting_for = "names used whole: today an answer is cut to 80 characters"};
+    c.expect = works();
+    c.expect.files["out.dat.lst"] =
+        crlf(summary("14742", "out.dat", "Temp    ", name) + separators + hour2_filled + hour3);
+    t.push_back(c);
+  }
+
   // Files that exist but cannot be written, or names that cannot be created.
-  t.push_back({.name = "list_in_unwritable_directory",
+  // A file that may be written in a directory that may not: it cannot be
+  // replaced, so the run ends at its open.
+  t.push_back({.name = "output_in_unwritable_directory",
                .given = {input, directory("ro"), file("ro/out.dat", old_output, 0666)},
                .answers = answers("ro/out.dat"),
                .as_nobody = true,
-               .expect = refused(12, {"Permission denied", "errno 13", "(unit 7, file 'ro/out.dat.lst')"})});
+               .expect = refused(12, {"Permission denied", "errno 13", "(unit 10, file 'ro/out.dat')"})});
   t.push_back({.name = "read_only_output",
                .given = {input, file("out.dat", old_output, 0444)},
                .answers = answers(),
@@ -425,7 +539,7 @@ std::vector<FaultCase> fault_cases() {
        .given = {input, file("out.dat.lst", "old list\n", 0444)},
        .answers = answers(),
        .as_nobody = true,
-       .expect = refused(12, {"Permission denied", "errno 13", "(unit 7, file 'out.dat.lst')"}, {{"out.dat", ""}})});
+       .expect = refused(12, {"Permission denied", "errno 13", "(unit 7, file 'out.dat.lst')"})});
 
   t.push_back({.name = "unreadable_input",
                .given = {file("in.dat", surf_input(1), 0000)},
@@ -456,7 +570,7 @@ std::vector<FaultCase> fault_cases() {
   t.push_back({.name = "list_symlink_to_input",
                .given = {input, symlink_to("o.dat.lst", "in.dat")},
                .answers = answers("o.dat"),
-               .expect = refused(8, {"(unit 7, file 'o.dat.lst')"}, {{"o.dat", ""}})});
+               .expect = refused(8, {"(unit 7, file 'o.dat.lst')"})});
 
   // A NUL byte in the output answer; the diagnostic must still be readable.
   t.push_back({.name = "nul_in_output_answer",
@@ -470,8 +584,7 @@ std::vector<FaultCase> fault_cases() {
     std::string text = surf_input(1);
     text.replace(text.find("9999 100"), 4, "27\x1b[2J");
     FaultCase c{.name = "escape_sequence_in_a_value", .given = {file("in.dat", text)}, .answers = answers()};
-    c.expect = refused(4, {"(unit 9, file 'in.dat')"},
-                       {{"out.dat", crlf(header_out() + hour1)}, {"out.dat.lst", crlf(summary("14742"))}});
+    c.expect = refused(4, {"(unit 9, file 'in.dat')"});
     c.expect.later = {"at line 10, column 13"};
     t.push_back(c);
   }
@@ -522,7 +635,6 @@ std::vector<FaultCase> fault_cases() {
                 .answers = answers(),
                 .interrupt_with = sig};
     c.expect.signal = sig;
-    c.expect.unchecked = {"out.dat", "out.dat.lst"};
     c.expect.scratch_in = "{scratch}";
     t.push_back(c);
   }
@@ -552,8 +664,7 @@ std::vector<FaultCase> fault_cases() {
     FaultCase c{.name = "no_line_end_in_10_mb",
                 .given = {made_file("in.dat", [start] { return start + std::string(10000000, 'x'); })},
                 .answers = answers()};
-    c.expect = refused(12, {"end of file", "(unit 9, file 'in.dat')"},
-                       {{"out.dat", crlf({start + std::string(64, 'x')})}, {"out.dat.lst", crlf(summary("14742"))}});
+    c.expect = refused(12, {"end of file", "(unit 9, file 'in.dat')"});
     t.push_back(c);
   }
 
@@ -605,7 +716,10 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-// Scratch files created in the watched directories, by directory.
+// Scratch files created in the watched directories, by directory. A scratch
+// file is made without a name where the system allows it: the kernel then
+// reports it opened under the name "#<inode>", and it is told from a file
+// that is to replace another by being read back.
 class ScratchWatch {
  public:
   ScratchWatch() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
@@ -613,10 +727,10 @@ class ScratchWatch {
     if (fd_ >= 0) ::close(fd_);
   }
   void watch(const std::string& dir) {
-    int wd = inotify_add_watch(fd_, dir.c_str(), IN_CREATE);
+    int wd = inotify_add_watch(fd_, dir.c_str(), IN_CREATE | IN_OPEN | IN_ACCESS);
     if (wd >= 0) dirs_[wd] = dir;
   }
-  // Collects the events queued so far; true when one came from `dir`.
+  // Collects the events queued so far; true when a file appeared in `dir`.
   bool collect(const std::string& dir = {}) {
     alignas(inotify_event) char buffer[64 * 1024];
     bool seen = false;
@@ -626,9 +740,17 @@ class ScratchWatch {
       for (char* p = buffer; p < buffer + n;) {
         auto* event = reinterpret_cast<inotify_event*>(p);
         std::string name = event->len > 0 ? event->name : "";
-        if (name.starts_with(scratch_prefix) && dirs_.count(event->wd) != 0) {
-          created_[dirs_[event->wd]] += 1;
-          if (dirs_[event->wd] == dir) seen = true;
+        bool named = name.starts_with(scratch_prefix) && (event->mask & IN_CREATE) != 0;
+        bool unnamed = name.starts_with('#');
+        if ((named || unnamed) && dirs_.count(event->wd) != 0) {
+          const std::string& in = dirs_[event->wd];
+          if (named || (event->mask & IN_OPEN) != 0) {
+            appeared_[in] += 1;
+            if (in == dir) seen = true;
+          }
+          if ((named || (event->mask & IN_ACCESS) != 0) && read_back_.insert(in + "/" + name).second) {
+            created_[in] += 1;
+          }
         }
         p += sizeof(inotify_event) + event->len;
       }
@@ -637,11 +759,14 @@ class ScratchWatch {
   }
   [[nodiscard]] int fd() const { return fd_; }
   [[nodiscard]] const std::map<std::string, int>& created() const { return created_; }
+  [[nodiscard]] const std::map<std::string, int>& appeared() const { return appeared_; }
 
  private:
   int fd_;
   std::map<int, std::string> dirs_;
   std::map<std::string, int> created_;
+  std::map<std::string, int> appeared_;
+  std::set<std::string> read_back_;
 };
 
 struct ChildEnd {
@@ -672,13 +797,20 @@ ChildEnd decode(int wait_status) {
   };
   int in = console[0] >= 0 ? console[0] : ::open((logs / "stdin").c_str(), O_RDONLY);
   int out = console[1] >= 0 ? console[1]
-            : c.stdout_full ? ::open("/dev/full", O_WRONLY)
+            : c.stdout_full ? ::open((logs / "full").c_str(), O_WRONLY)
                             : ::open((logs / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   int err = ::open((logs / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (in < 0 || out < 0 || err < 0) give_up("fail", "opening the console files");
   if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) give_up("fail", "dup2");
   if (chdir(work.c_str()) != 0) give_up("fail", "chdir to the working directory");
   signal(SIGPIPE, SIG_DFL);  // as a shell starts a program
+  signal(SIGXFSZ, SIG_DFL);
+  auto limit = [&](int resource, long bytes, const char* what) {
+    rlimit value{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+    if (bytes > 0 && setrlimit(resource, &value) != 0) give_up("fail", what);
+  };
+  limit(RLIMIT_FSIZE, c.file_size_limit, "ulimit -f");
+  limit(RLIMIT_AS, c.address_space_limit, "ulimit -v");
   setenv("TMP", scratch.c_str(), 1);
   for (const EnvSetting& setting : c.env) {
     if (setting.value) {
@@ -716,9 +848,15 @@ class FaultRun : public testing::TestWithParam<FaultCase> {};
 TEST_P(FaultRun, Run) {
   const FaultCase& c = GetParam();
   const Expected& expect = c.expect;
-  bool needs_root = c.as_nobody || c.tmp_locked || c.scratch_on_small_tmpfs;
+  if (!c.waiting_for.empty()) GTEST_SKIP() << "waiting for " << c.waiting_for;
+  if (c.address_space_limit > 0 && sanitized_build) {
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under ulimit -v";
+  }
+  bool needs_root =
+      c.as_nobody || c.tmp_locked || c.scratch_on_small_tmpfs || !c.full_tmpfs.empty() || c.stdout_full;
+  for (const Given& g : c.given) needs_root = needs_root || g.kind == Given::Kind::full_device;
   if (needs_root && geteuid() != 0) {
-    GTEST_SKIP() << "needs root: to run the program as user 65534 (nobody) or to mount a tmpfs";
+    GTEST_SKIP() << "needs root: to run the program as user 65534 (nobody), to mount a tmpfs or to make a device";
   }
 
   char root_template[] = "/tmp/palbrex-fault-XXXXXX";
@@ -728,12 +866,15 @@ TEST_P(FaultRun, Run) {
   struct Cleanup {
     fs::path root;
     std::optional<fs::path> mount_point;
+    std::optional<fs::path> full_mount;
     ~Cleanup() {
-      if (mount_point) umount2(mount_point->c_str(), MNT_DETACH);
+      for (const auto& point : {mount_point, full_mount}) {
+        if (point) umount2(point->c_str(), MNT_DETACH);
+      }
       std::error_code ignored;
       fs::remove_all(root, ignored);
     }
-  } cleanup{root, std::nullopt};
+  } cleanup{root, std::nullopt, std::nullopt};
   fs::path work = root / "work";
   fs::path scratch = root / "scratch";
   fs::path logs = root / "logs";
@@ -764,9 +905,54 @@ TEST_P(FaultRun, Run) {
       case Given::Kind::hard_link:
         fs::create_hard_link(work / g.text, path);
         break;
+      case Given::Kind::fifo:
+        ASSERT_EQ(mkfifo(path.c_str(), g.mode), 0) << std::strerror(errno);
+        break;
+      case Given::Kind::full_device:
+        ASSERT_EQ(mknod(path.c_str(), S_IFCHR | g.mode, makedev(1, 7)), 0) << std::strerror(errno);
+        break;
     }
   }
   write_bytes(logs / "stdin", c.answers);
+  if (c.stdout_full) ASSERT_EQ(mknod((logs / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+
+  // A file system with no room left, holding a sparse old output that takes
+  // none of it.
+  constexpr off_t sparse_size = off_t{1} << 30;
+  struct stat sparse_before {};
+  if (!c.full_tmpfs.empty()) {
+    fs::path dir = work / c.full_tmpfs;
+    fs::create_directory(dir);
+    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0) {
+      GTEST_SKIP() << "cannot mount a 64 KiB tmpfs: " << std::strerror(errno);
+    }
+    cleanup.full_mount = dir;
+    int sparse = ::open((dir / "out.dat").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(sparse, 0);
+    ASSERT_EQ(ftruncate(sparse, sparse_size), 0);
+    ::close(sparse);
+    int filler = ::open((dir / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(filler, 0);
+    std::string block(4096, 'f');
+    while (::write(filler, block.data(), block.size()) > 0) {
+    }
+    ::close(filler);
+    ASSERT_EQ(::stat((dir / "out.dat").c_str(), &sparse_before), 0);
+  }
+
+  // The reader of a FIFO given to the run, opened before the run so that the
+  // program's open finds it there: it takes what comes, up to its limit.
+  int fifo_fd = -1;
+  if (!c.fifo_reader.empty()) {
+    fifo_fd = ::open((work / c.fifo_reader).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fifo_fd, 0) << std::strerror(errno);
+  }
+  // `head -c 100` as the reader of standard output.
+  FILE* head = nullptr;
+  if (c.stdout_into_head) {
+    head = popen(("head -c 100 > " + (logs / "head").string()).c_str(), "w");
+    ASSERT_NE(head, nullptr);
+  }
 
   bool mounted = false;
   if (c.scratch_on_small_tmpfs) {
@@ -791,6 +977,7 @@ TEST_P(FaultRun, Run) {
   // child's ends and the test's ends.
   int child_console[2] = {-1, -1};
   int test_console[2] = {-1, -1};
+  if (head != nullptr) child_console[1] = dup(fileno(head));
   if (!c.close_console_after.empty()) {
     int in[2];
     int out[2];
@@ -844,6 +1031,8 @@ TEST_P(FaultRun, Run) {
     EXPECT_TRUE(console_closed_in_time) << "the console never showed: " << c.close_console_after;
   }
 
+  // A run stopped while it holds a gap has not read its scratch file back yet.
+  const auto& made_in = expect.signal != 0 ? watch.appeared() : watch.created();
   std::string expected_place = expect.scratch_in ? substituted(*expect.scratch_in, work) : "";
   if (expected_place == "{scratch}") expected_place = scratch.string();
   // Without a stated place the scratch file may only go to the row's TMP.
@@ -870,6 +1059,19 @@ TEST_P(FaultRun, Run) {
       }
     }
   }
+  std::string fifo_got;
+  auto drain_fifo = [&] {
+    while (fifo_fd >= 0) {
+      std::size_t room = std::min(sizeof chunk, c.reader_stops_after - fifo_got.size());
+      ssize_t n = ::read(fifo_fd, chunk, room);
+      if (n <= 0) return;
+      fifo_got.append(chunk, static_cast<std::size_t>(n));
+      if (fifo_got.size() == c.reader_stops_after) {
+        ::close(fifo_fd);  // the reader goes away
+        fifo_fd = -1;
+      }
+    }
+  };
   // No run takes a minute; one that does is stopped and reported.
   bool hung = false;
   for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60); !reap_now();) {
@@ -880,11 +1082,29 @@ TEST_P(FaultRun, Run) {
       reaped = true;
       break;
     }
+    drain_fifo();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_FALSE(hung) << "the run did not end within a minute";
+  drain_fifo();
+  if (fifo_fd >= 0) ::close(fifo_fd);
+  if (head != nullptr) pclose(head);
   watch.collect();
   ChildEnd end = decode(wait_status);
+  if (expect.fifo_bytes) {
+    EXPECT_EQ(fifo_got.size(), expect.fifo_bytes->size());
+    EXPECT_TRUE(fifo_got == *expect.fifo_bytes) << "the FIFO's reader got other bytes";
+  }
+  if (!c.full_tmpfs.empty()) {
+    // The old output untouched, and nothing left beside it.
+    fs::path dir = work / c.full_tmpfs;
+    struct stat sparse_after {};
+    ASSERT_EQ(::stat((dir / "out.dat").c_str(), &sparse_after), 0);
+    EXPECT_EQ(sparse_after.st_size, sparse_size);
+    EXPECT_EQ(sparse_after.st_ino, sparse_before.st_ino);
+    EXPECT_EQ(sparse_after.st_mtim.tv_nsec, sparse_before.st_mtim.tv_nsec);
+    EXPECT_EQ(tree(dir), (std::set<std::string>{"filler", "out.dat"}));
+  }
 
   if (mounted) {
     EXPECT_TRUE(fs::is_empty(scratch)) << "scratch files left on the tmpfs";
@@ -912,11 +1132,12 @@ TEST_P(FaultRun, Run) {
   // Standard error: nothing after a normal end or a report in the list
   // file, a diagnostic after every other end.
   EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
-  if (end.exited && (end.status == 0 || end.status == 1)) {
+  if (end.exited && end.status == 0) {
     EXPECT_EQ(err, "");
-    if (end.status == 1) {
-      EXPECT_NE(out.find("ERROR in PALBREX run - see PALBREX.LST file"), std::string::npos) << "no console notice";
-    }
+  } else if (end.exited && end.status == 1) {
+    EXPECT_TRUE(err.starts_with("palbrex: the input header was refused; the report is in the list file '")) << err;
+    EXPECT_EQ(err_lines.size(), 1U) << err;
+    EXPECT_NE(out.find("ERROR in PALBREX run - see PALBREX.LST file"), std::string::npos) << "no console notice";
   } else if (end.exited) {
     ASSERT_FALSE(err_lines.empty()) << "no diagnostic";
     EXPECT_TRUE(err_lines[0].starts_with("palbrex: ")) << err;
@@ -969,6 +1190,12 @@ TEST_P(FaultRun, Run) {
         ASSERT_TRUE(fs::is_symlink(st)) << g.path << " is no longer a link";
         EXPECT_EQ(fs::read_symlink(path).string(), g.text);
         break;
+      case Given::Kind::fifo:
+        EXPECT_TRUE(fs::is_fifo(st)) << g.path << " is no longer a FIFO";
+        break;
+      case Given::Kind::full_device:
+        EXPECT_TRUE(fs::is_character_file(st)) << g.path << " is no longer a device";
+        break;
     }
   }
   for (const auto& [name, bytes] : expect.files) allowed.insert(name);
@@ -985,7 +1212,7 @@ TEST_P(FaultRun, Run) {
   }
   const auto& created = watch.created();
   if (!expected_place.empty()) {
-    EXPECT_EQ(created.count(expected_place), 1U) << "no scratch file was created in " << expected_place;
+    EXPECT_EQ(made_in.count(expected_place), 1U) << "no scratch file was created in " << expected_place;
   }
   for (const std::string& dir : private_dirs) {
     if (dir != allowed_place) {
@@ -996,5 +1223,108 @@ TEST_P(FaultRun, Run) {
 
 INSTANTIATE_TEST_SUITE_P(Table, FaultRun, testing::ValuesIn(fault_cases()),
                          [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+
+}  // namespace
+
+// --------------------------------------------------------------------------
+// Runs side by side or one after another
+// --------------------------------------------------------------------------
+
+namespace {
+
+struct RunDir {
+  RunDir() {
+    char name[] = "/tmp/palbrex-fault-XXXXXX";
+    path = mkdtemp(name);
+    fs::create_directory(path / "scratch");
+  }
+  ~RunDir() { fs::remove_all(path); }
+  fs::path path;
+};
+
+// Starts the program in `dir` with `in` as its standard input.
+pid_t start(const fs::path& dir, int in, const std::string& log) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int out = ::open((dir / log).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (chdir(dir.c_str()) != 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(127);
+    setenv("TMP", (dir / "scratch").c_str(), 1);
+    execl(PALBREX_BINARY, "palbrex", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+int status_of(pid_t pid) {
+  int wait_status = 0;
+  waitpid(pid, &wait_status, 0);
+  return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 1000 + WTERMSIG(wait_status);
+}
+
+// `{ palbrex; palbrex; } < answers`: the first run reads no further than its
+// last answer, so the second finds its own.
+TEST(SharedInput, TwoRunsTakeTheirOwnAnswers) {
+  for (bool through_pipe : {false, true}) {
+    SCOPED_TRACE(through_pipe ? "a pipe" : "a file");
+    RunDir dir;
+    write_bytes(dir.path / "in.dat", surf_input(1));
+    const std::string both = answers("one.dat") + answers("two.dat");
+    int in = -1;
+    if (through_pipe) {
+      int ends[2];
+      ASSERT_EQ(pipe(ends), 0);
+      ASSERT_EQ(::write(ends[1], both.data(), both.size()), static_cast<ssize_t>(both.size()));
+      ::close(ends[1]);
+      in = ends[0];
+    } else {
+      write_bytes(dir.path / "answers", both);
+      in = ::open((dir.path / "answers").c_str(), O_RDONLY);
+    }
+    ASSERT_GE(in, 0);
+    EXPECT_EQ(status_of(start(dir.path, in, "console1")), 0) << read_bytes(dir.path / "console1");
+    EXPECT_EQ(status_of(start(dir.path, in, "console2")), 0) << read_bytes(dir.path / "console2");
+    ::close(in);
+    for (std::string name : {"one.dat", "two.dat"}) {
+      EXPECT_EQ(read_bytes(dir.path / name), works().files["out.dat"]) << name;
+      EXPECT_EQ(read_bytes(dir.path / (name + ".lst")),
+                crlf(summary("14742", name) + separators + hour2_filled + hour3))
+          << name;
+    }
+  }
+}
+
+// Two runs over different inputs write one output at the same time: the
+// file is the whole of one run's output, never a mix of the two.
+TEST(SameOutput, TwoRunsAtOnceLeaveOneWholeFile) {
+  RunDir dir;
+  const std::string comments[] = {"First input of two", "Second input of two"};
+  std::string outputs[2];
+  for (int i = 0; i < 2; ++i) {
+    std::string text = surf_input(1, comments[i]);
+    // Many time steps after the gap, so the two runs overlap.
+    for (int step = 0; step < 40000; ++step) text += "1995 1 3\n3.5 190 0 8 284.5 90 1012.5 3\n";
+    write_bytes(dir.path / ("in" + std::to_string(i) + ".dat"), text);
+    std::vector<std::string> lines = header_out(comments[i]) + hour1 + hour2_filled;
+    for (int step = 0; step < 40001; ++step) lines.insert(lines.end(), hour3.begin(), hour3.end());
+    outputs[i] = crlf(lines);
+    write_bytes(dir.path / ("answers" + std::to_string(i)),
+                "in" + std::to_string(i) + ".dat\nout.dat\n14742\n5\n2\n");
+  }
+  for (int round = 0; round < 5; ++round) {
+    pid_t runs[2];
+    for (int i = 0; i < 2; ++i) {
+      int in = ::open((dir.path / ("answers" + std::to_string(i))).c_str(), O_RDONLY);
+      runs[i] = start(dir.path, in, "console" + std::to_string(i));
+      ::close(in);
+    }
+    for (pid_t run : runs) EXPECT_EQ(status_of(run), 0);
+    std::string got = read_bytes(dir.path / "out.dat");
+    EXPECT_TRUE(got == outputs[0] || got == outputs[1]) << "a mix of " << got.size() << " bytes";
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path)) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"in0.dat", "in1.dat", "answers0", "answers1", "console0", "console1",
+                                            "scratch", "out.dat", "out.dat.lst"}));
+  }
+}
 
 }  // namespace

@@ -38,7 +38,7 @@ void read_to_end(Unit& unit) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   int fd = memfd_create("fuzz-input", 0);
   if (fd < 0 || write(fd, data, size) != static_cast<ssize_t>(size) || lseek(fd, 0, SEEK_SET) != 0) std::abort();
-  Unit unit(Unit::Options{.number = 9, .name = "fuzz", .fd = fd, .owns_fd = true, .show_each_statement = false});
+  Unit unit(Unit::Options{.number = 9, .name = "fuzz", .handle = fd, .owns_handle = true, .show_each_statement = false});
   try {
     read_to_end(unit);
   } catch (const RunEnd& end) {

@@ -62,6 +62,7 @@ TEST(StoreInteger, StoresTheThirtyTwoBitRangeAndEndsTheRunOutsideIt) {
       ADD_FAILURE() << value << " was stored";
     } catch (const RunEnd& end) {
       EXPECT_EQ(end.status(), 16) << value;
+      EXPECT_EQ(end.diagnostic(), "palbrex: integer overflow") << value;
     }
   }
 }

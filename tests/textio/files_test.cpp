@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <optional>
@@ -103,48 +105,102 @@ TEST(UnitLines, LineContentStopsAtTheFirstCarriageReturnOrLineFeed) {
 
 // ---------------------------------------------------------- opening
 
-TEST(OpenNamed, UnknownStatusCutsALongerFileAfterTheLinesWritten) {
+mode_t mode_of(const std::string& path) {
+  struct stat info {};
+  ::stat(path.c_str(), &info);
+  return info.st_mode & 07777;
+}
+
+// A file opened with status unknown is replaced whole, and only when its unit
+// is closed: until then the name keeps the old file, and nothing else
+// appears beside it.
+TEST(OpenNamed, UnknownStatusReplacesTheFileWhenClosed) {
   TestConsole console;
   TempDir dir;
   std::string path = dir.file("out.dat");
-  write_bytes(path, "old line 1\r\nold line 2\r\nold line 3 is the longest\r\n");
+  const std::string old_content = "old line 1\r\nold line 2\r\nold line 3 is the longest\r\n";
+  write_bytes(path, old_content);
+  ::chmod(path.c_str(), 0640);
   std::unique_ptr<Unit> unit = open_file(unit_no::output, path + "   ", OpenStatus::unknown, console);
   EXPECT_EQ(unit->number(), unit_no::output);
   EXPECT_EQ(unit->name(), path);
   write_free(*unit, std::string_view("new"));
+  for (int i = 0; i < 20000; ++i) write_free(*unit, i);  // more than a buffer: some of it is written out
+  EXPECT_EQ(read_bytes(path), old_content);
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.dat"});
   unit->close();
-  EXPECT_EQ(shown(read_bytes(path)), shown(" new\r\n"));
+  std::string replaced = read_bytes(path);
+  EXPECT_EQ(shown(replaced.substr(0, 14)), shown(" new\r\n 0\r\n 1\r\n"));
+  EXPECT_EQ(shown(replaced.substr(replaced.size() - 8)), shown(" 19999\r\n"));
+  EXPECT_EQ(mode_of(path), 0640U);
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.dat"});
 }
 
-TEST(OpenNamed, AFileNotWrittenKeepsItsContent) {
-  const std::string old_content = "line 1\r\nline 2\nno end";
-  for (bool read_first : {false, true}) {
-    SCOPED_TRACE(read_first ? "after a read" : "untouched");
-    TestConsole console;
-    TempDir dir;
-    std::string path = dir.file("list.lst");
-    write_bytes(path, old_content);
-    std::unique_ptr<Unit> unit = open_file(unit_no::list, path, OpenStatus::unknown, console);
-    if (read_first) {
-      std::string_view line;
-      ASSERT_TRUE(unit->read_line(line));
-      EXPECT_EQ(line, "line 1");
-    }
-    unit->close();
-    EXPECT_EQ(shown(read_bytes(path)), shown(old_content));
-  }
-}
-
-TEST(OpenNamed, UnknownStatusCreatesAMissingFileEmpty) {
+TEST(OpenNamed, AMissingFileAppearsOnlyWhenClosed) {
   TestConsole console;
   TempDir dir;
   std::string path = dir.file("new.dat");
   std::unique_ptr<Unit> unit = open_file(unit_no::output, path, OpenStatus::unknown, console);
-  EXPECT_TRUE(exists(path));
-  std::string_view line;
-  EXPECT_FALSE(unit->read_line(line));
+  EXPECT_FALSE(exists(path));
+  EXPECT_TRUE(dir.entries().empty());
   unit->close();
   EXPECT_EQ(read_bytes(path), "");
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(mode_of(path), 0666U & ~mask);
+}
+
+// The way out of a run that ends with an error: the unit goes unclosed.
+TEST(OpenNamed, AUnitLeftUnclosedLeavesTheNameAsItWas) {
+  TempDir dir;
+  std::string path = dir.file("out.dat");
+  const std::string old_content = "a much longer line that was there before\r\nand another\r\n";
+  write_bytes(path, old_content);
+  for (const std::string& name : {path, dir.file("new.dat")}) {
+    TestConsole console;
+    std::unique_ptr<Unit> unit = open_file(unit_no::output, name, OpenStatus::unknown, console);
+    for (int i = 0; i < 20000; ++i) write_free(*unit, i);
+  }
+  EXPECT_EQ(read_bytes(path), old_content);
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.dat"});
+}
+
+// A name that is a symbolic link stays one: the file it points to is
+// replaced, and the link and the file it names count as one file.
+TEST(OpenNamed, ALinkKeepsPointingAtTheReplacedFile) {
+  TestConsole console;
+  TempDir dir;
+  ASSERT_EQ(::mkdir(dir.file("real").c_str(), 0755), 0);
+  std::string target = dir.file("real/out.dat");
+  write_bytes(target, "old\r\n");
+  std::string link = dir.file("link.dat");
+  ASSERT_EQ(::symlink("real/out.dat", link.c_str()), 0);
+  std::unique_ptr<Unit> unit = open_file(unit_no::output, link, OpenStatus::unknown, console);
+  write_free(*unit, 5);
+  unit->close();
+  char pointed[64] = {};
+  ASSERT_GT(::readlink(link.c_str(), pointed, sizeof pointed - 1), 0);
+  EXPECT_STREQ(pointed, "real/out.dat");
+  EXPECT_EQ(read_bytes(target), " 5\r\n");
+  for (const std::string& entry : dir.entries()) EXPECT_TRUE(entry == "real" || entry == "link.dat") << entry;
+  ::unlink(target.c_str());
+  ::rmdir(dir.file("real").c_str());
+}
+
+// Neither name exists yet, but both would be put in one place.
+TEST(OpenNamed, TwoNamesOfOneNewFileAreOneFile) {
+  TestConsole console;
+  TempDir dir;
+  std::string output = dir.file("out.dat");
+  std::string list = dir.file("out.dat.lst");
+  ASSERT_EQ(::symlink("./out.dat", list.c_str()), 0);
+  std::unique_ptr<Unit> first = open_file(unit_no::output, output, OpenStatus::unknown, console);
+  const Unit* open_units[] = {first.get()};
+  std::optional<RunEnd> end =
+      run_end_of([&] { open_named(unit_no::list, list, OpenStatus::unknown, console.console(), open_units); });
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->status(), 8);
+  EXPECT_NE(end->diagnostic().find("already open as unit 10"), std::string::npos) << end->diagnostic();
 }
 
 TEST(OpenNamed, OldStatusReadsAnExistingFile) {
@@ -158,16 +214,21 @@ TEST(OpenNamed, OldStatusReadsAnExistingFile) {
   EXPECT_EQ(read_bytes(path), "SURF.DAT\r\n   2\n");
 }
 
+// A directory part that is a plain file makes the name as missing as one in
+// no directory at all.
 TEST(OpenNamed, OldStatusOnAMissingFileEndsTheRunAndCreatesNothing) {
-  TestConsole console;
   TempDir dir;
-  std::string path = dir.file("missing.dat");
-  std::optional<RunEnd> end = run_end_of([&] { open_file(unit_no::input, path, OpenStatus::old_file, console); });
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(end->status(), 8);
-  EXPECT_NE(end->diagnostic().find("unit 9"), std::string::npos) << end->diagnostic();
-  EXPECT_FALSE(exists(path));
-  EXPECT_TRUE(dir.entries().empty());
+  write_bytes(dir.file("plain"), "x");
+  for (const std::string& path : {dir.file("missing.dat"), dir.file("plain/missing.dat")}) {
+    SCOPED_TRACE(path);
+    TestConsole console;
+    std::optional<RunEnd> end = run_end_of([&] { open_file(unit_no::input, path, OpenStatus::old_file, console); });
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->status(), 8);
+    EXPECT_NE(end->diagnostic().find("file not found"), std::string::npos) << end->diagnostic();
+    EXPECT_NE(end->diagnostic().find("unit 9"), std::string::npos) << end->diagnostic();
+  }
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"plain"});
 }
 
 TEST(OpenNamed, ANameThatCannotBeOpenedEndsTheRun) {
@@ -226,42 +287,25 @@ TEST(OpenNamed, OneFileIsNotOpenedAsTwoUnits) {
   EXPECT_EQ(read_bytes(path), "keep\r\n");
 }
 
-TEST(OpenNamed, AUnitLeftOpenIsCutAfterItsLinesWhenItGoesAway) {
-  TestConsole console;
+// Output goes on from the file's current place: after a line was read, the
+// lines written go over the ones after it.
+TEST(UnitLines, WritingAfterAReadOverwritesFromTheNextLine) {
   TempDir dir;
-  std::string path = dir.file("out.dat");
-  write_bytes(path, "a much longer line that was there before\r\nand another\r\n");
-  {
-    std::unique_ptr<Unit> unit = open_file(unit_no::output, path, OpenStatus::unknown, console);
-    write_free(*unit, 1);
-    write_free(*unit, 2);
-  }  // the way out of a run that ends with an error
-  EXPECT_EQ(shown(read_bytes(path)), shown(" 1\r\n 2\r\n"));
-}
-
-// Output goes on from the file's current place: after a line was read, a
-// line written replaces the rest.
-TEST(OpenNamed, WritingAfterAReadOverwritesFromTheNextLine) {
-  TestConsole console;
-  TempDir dir;
-  std::string path = dir.file("mixed.dat");
-  write_bytes(path, "l1\nl2\nl3\n");
-  std::unique_ptr<Unit> unit = open_file(unit_no::output, path, OpenStatus::unknown, console);
+  std::string path;
+  std::unique_ptr<Unit> unit = unit_holding(dir, "l1\nl2\nl3\nl4\n", unit_no::output, &path);
   std::string_view line;
   ASSERT_TRUE(unit->read_line(line));
   write_free(*unit, std::string_view("new"));
   unit->close();
-  EXPECT_EQ(shown(read_bytes(path)), shown("l1\n new\r\n"));
+  EXPECT_EQ(shown(read_bytes(path)), shown("l1\n new\r\nl4\n"));
 }
 
 // ---------------------------------------------------------- rewind
 
-TEST(Rewind, CutsAWrittenFileAndReadsItsLinesFromTheStart) {
-  TestConsole console;
+TEST(Rewind, ReadsTheLinesWrittenFromTheStart) {
   TempDir dir;
-  std::string path = dir.file("out.dat");
-  write_bytes(path, "aaaaaaaa\r\nbbbbbbbb\r\ncccccccc\r\n");
-  std::unique_ptr<Unit> unit = open_file(unit_no::output, path, OpenStatus::unknown, console);
+  std::string path;
+  std::unique_ptr<Unit> unit = unit_holding(dir, "", unit_no::output, &path);
   write_free(*unit, 42);
   unit->rewind();
   EXPECT_EQ(all_lines(*unit), std::vector<std::string>{" 42"});
@@ -358,13 +402,9 @@ TEST(Scratch, RewindReturnsTheLinesWrittenThenEndOfFile) {
     EXPECT_EQ(value, -77);
   }
 
-  // Rewound again, it reads the same lines; written again, it holds only the new ones.
+  // Rewound again, it reads the same lines.
   scratch->rewind();
   EXPECT_EQ(all_lines(*scratch).size(), 3U);
-  scratch->rewind();
-  write_free(*scratch, 9);
-  scratch->rewind();
-  EXPECT_EQ(all_lines(*scratch), std::vector<std::string>{" 9"});
   scratch->close();
 }
 

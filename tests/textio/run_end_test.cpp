@@ -54,7 +54,7 @@ TEST(EndRun, TheConditionTheUnitWhereInTheFileThenWhatTheRunWasDoing) {
             "  in wrs, writing the time step 7\n"
             "  in replace, handling a gap");
   // Frames end with their scope.
-  EXPECT_EQ(diagnostic_of([] { end_run(Message::integer_overflow); }), "palbrex: integer overflow exception");
+  EXPECT_EQ(diagnostic_of([] { end_run(Message::integer_overflow); }), "palbrex: integer overflow");
   EXPECT_EQ(Doing::innermost(), nullptr);
 }
 

@@ -106,7 +106,7 @@ inline std::unique_ptr<Unit> unit_holding(TempDir& dir, const std::string& conte
   ::lseek(fd, 0, SEEK_SET);
   if (path_out != nullptr) *path_out = path;
   return std::make_unique<Unit>(
-      Unit::Options{.number = number, .name = path, .fd = fd, .owns_fd = true, .show_each_statement = false});
+      Unit::Options{.number = number, .name = path, .handle = fd, .owns_handle = true, .show_each_statement = false});
 }
 
 // The bytes a unit on a new empty file holds after `write` ran on it and the

@@ -84,6 +84,10 @@ PROMPTS = [
 UP_TO_OUTPUT_NAME = PROMPTS[:4]
 
 
+# An output left by an earlier run, which a failed run must leave as it is.
+OLD_OUTPUT = "output of an earlier run\r\nits second line\r\n"
+
+
 def lines(rows):
     return "".join(r + CRLF for r in rows)
 
@@ -104,9 +108,9 @@ def write_case(name, *, status, files, expect, stdin=ANSWERS, stdout=None, stder
 
 # --------------------------------------------------------------------------
 # A value of the second time step that cannot be read (Iw/Fw free-format
-# input rules).  The run ends at the read; the first time step was already
-# written, so the output holds the header and it, and the list file the run
-# summary.  Columns are those of the station line in the table, where the
+# input rules).  The run ends at the read, and a failed run puts neither of
+# its files in place: the old output stays as it was, and no list file
+# appears.  Columns are those of the station line in the table, where the
 # values stand at 1 "3", 3 "180", 7 "0", 9 cloud cover, 11 temperature,
 # 17 humidity (after a five-character temperature).
 # --------------------------------------------------------------------------
@@ -130,22 +134,46 @@ BAD_VALUES = [
 for name, station_line, status, texts in BAD_VALUES:
     write_case(
         name, status=status,
-        files={"in.dat": with_step2(station_line)},
-        expect={"out.dat": lines(HEADER_OUT + STEP1_OUT), "out.dat.lst": lines(summary())},
+        files={"in.dat": with_step2(station_line), "out.dat": OLD_OUTPUT},
+        expect={},
         stdout=lines(PROMPTS),
         stderr=["(unit 9, file 'in.dat')"] + texts,
     )
 
-# The input ends inside the second time step, in the middle of a line with
-# no line end: that step is not written and the run ends normally.
+FULL_INPUT = "\n".join(INPUT) + "\n"
+
+# The input ends inside a time step after its first value: damaged input,
+# reported with the line after which it ended and the time step, and no file
+# is put in place.  Cut in the middle of the station line (no line end), just
+# after the time line, and inside a gap (step 2's temperature missing, step 3
+# cut).
+CUT_STEPS = [
+    ("fault_time_step_cut_short", "\n".join(INPUT[:-1]) + "\n3 180 0 8 -1.2", 10,
+     "in the time step 1995 1 2, cut short"),
+    ("fault_time_step_cut_after_time_line", "\n".join(INPUT[:-1]) + "\n", 9,
+     "in the time step 1995 1 2, cut short"),
+    ("fault_time_step_cut_inside_gap",
+     with_step2("3 180 0 8 9999 100 1012.75 2") + "1995 1 3\n3.5 190", 12,
+     "in replace, handling the gap that opens at the time step 1995 1 2"),
+]
+
+for name, text, last_line, where in CUT_STEPS:
+    write_case(
+        name, status=12,
+        files={"in.dat": text, "out.dat": OLD_OUTPUT},
+        expect={},
+        stdout=lines(PROMPTS),
+        stderr=["end of file", "(unit 9, file 'in.dat')",
+                "after line %d, the last of the file" % last_line, where],
+    )
+
+# Blank lines after the last time step are no time step: the normal end.
 write_case(
-    "fault_time_step_cut_short", status=0,
-    files={"in.dat": "\n".join(INPUT[:-1]) + "\n3 180 0 8 -1.2"},
-    expect={"out.dat": lines(HEADER_OUT + STEP1_OUT), "out.dat.lst": lines(summary())},
+    "fault_blank_lines_after_last_time_step", status=0,
+    files={"in.dat": FULL_INPUT + "\n  \n\n"},
+    expect={"out.dat": lines(HEADER_OUT + STEP1_OUT + STEP2_OUT), "out.dat.lst": lines(summary())},
     stdout=lines(PROMPTS),
 )
-
-FULL_INPUT = "\n".join(INPUT) + "\n"
 
 # --------------------------------------------------------------------------
 # Names that cannot be opened.  A directory: the open fails with EISDIR and
@@ -183,12 +211,12 @@ write_case(
     stderr=["(unit 10, file 'outdir')", "Is a directory", "errno 21"],
 )
 
-# The list file's name is a directory: the output file was already created
-# (empty, as it is never written).
+# The list file's name is a directory: the output, opened before it, is not
+# put in place either.
 write_case(
     "fault_list_is_directory", status=12,
     files={"in.dat": FULL_INPUT, "out.dat.lst": None},
-    expect={"out.dat": ""},
+    expect={},
     stdout=lines(UP_TO_OUTPUT_NAME),
     stderr=["(unit 7, file 'out.dat.lst')", "Is a directory", "errno 21"],
 )

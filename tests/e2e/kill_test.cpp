@@ -1,0 +1,153 @@
+// Runs stopped at random moments: a run over a file of several megabytes
+// that replaces an existing output and list file is sent SIGKILL, SIGINT,
+// SIGTERM or SIGHUP at a random time within its length. Afterwards each name
+// holds its old bytes or the complete bytes of a run that ended normally,
+// the output never older than the list file, and nothing else is left in the
+// directory or in TMP.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "support/run_binary.hpp"
+
+namespace fs = std::filesystem;
+using palbrex::testing_support::names_in;
+using palbrex::testing_support::read_bytes;
+using palbrex::testing_support::write_bytes;
+
+namespace {
+
+// A sanitized build runs several times slower: fewer rounds keep the test short.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int rounds = 5;
+#else
+constexpr int rounds = 15;
+#endif
+
+const std::string old_output = "the output of an earlier run\r\n";
+const std::string old_list = "the list file of an earlier run\r\n";
+
+// Hourly, one station, a temperature gap of two steps in every hundred.
+std::string big_input(int steps) {
+  std::string text =
+      "SURF.DAT        2.0             Kill test data\n1\nMany gaps\nNONE\n1995 1 0 2004 365 23 0 1\n14742\n";
+  for (int i = 0; i < steps; ++i) {
+    int day = 1 + (i / 24) % 365;
+    int hour = i % 24;
+    bool missing = i % 100 == 3 || i % 100 == 4;
+    text += std::to_string(1995 + i / 8760) + " " + std::to_string(day) + " " + std::to_string(hour) + "\n";
+    text += "2.5 270 0 5 " + std::string(missing ? "9999" : std::to_string(280 + i % 7) + ".5") +
+            " 75 1013.25 1\n";
+  }
+  return text;
+}
+
+struct Ending {
+  int status = -1;  // exit status, or -1 when ended by a signal
+  int signal = 0;
+};
+
+// Starts the program in `work`; `signal_number` is sent after `delay` unless
+// it is 0. Waits for the end.
+Ending run_killed(const fs::path& work, const fs::path& scratch, int signal_number, std::chrono::microseconds delay) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(work.c_str()) != 0) _exit(127);
+    setenv("TMP", scratch.c_str(), 1);
+    int in = open("../answers", O_RDONLY);
+    int out = open("../console", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0) _exit(127);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(out, 2);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) signal(s, SIG_DFL);  // as a shell starts a program
+    execl(PALBREX_BINARY, "palbrex", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (signal_number != 0) {
+    std::this_thread::sleep_for(delay);
+    kill(pid, signal_number);
+  }
+  int wait_status = 0;
+  waitpid(pid, &wait_status, 0);
+  if (WIFSIGNALED(wait_status)) return {-1, WTERMSIG(wait_status)};
+  return {WEXITSTATUS(wait_status), 0};
+}
+
+TEST(KillAnywhere, TheNamesHoldOldOrCompleteFiles) {
+  char name[] = "/tmp/palbrex-kill-XXXXXX";
+  ASSERT_NE(mkdtemp(name), nullptr);
+  fs::path root = name;
+  struct Removed {
+    fs::path path;
+    ~Removed() { fs::remove_all(path); }
+  } removed{root};
+  fs::path work = root / "work";
+  fs::path scratch = root / "scratch";
+  fs::create_directories(work);
+  fs::create_directories(scratch);
+  const std::string input = big_input(80000);
+  ASSERT_GT(input.size(), 3000000U);
+  write_bytes(work / "in.dat", input);
+  write_bytes(root / "answers", "in.dat\nout.dat\n14742\n5\n2\n");
+  auto reset = [&] {
+    write_bytes(work / "out.dat", old_output);
+    write_bytes(work / "out.dat.lst", old_list);
+  };
+
+  // The length of a whole run: the shortest of three, the machine being shared.
+  std::chrono::microseconds length = std::chrono::hours(1);
+  for (int i = 0; i < 3; ++i) {
+    reset();
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(run_killed(work, scratch, 0, {}).status, 0) << read_bytes(root / "console");
+    length = std::min(length, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start));
+  }
+  const std::string new_output = read_bytes(work / "out.dat");
+  const std::string new_list = read_bytes(work / "out.dat.lst");
+  ASSERT_GT(new_output.size(), input.size());
+
+  std::mt19937 random(20260101);
+  const std::set<std::string> files = {"in.dat", "out.dat", "out.dat.lst"};
+  int stopped = 0;
+  for (int round = 0; round < rounds; ++round) {
+    for (int signal_number : {SIGKILL, SIGINT, SIGTERM, SIGHUP}) {
+      reset();
+      // Up to a fifth past the normal length, so the end of the run is hit too.
+      std::chrono::microseconds delay(random() % (length.count() * 6 / 5 + 1));
+      SCOPED_TRACE("signal " + std::to_string(signal_number) + " after " + std::to_string(delay.count()) + " us");
+      Ending end = run_killed(work, scratch, signal_number, delay);
+      if (end.status == 0) {
+        EXPECT_EQ(read_bytes(work / "out.dat"), new_output);
+        EXPECT_EQ(read_bytes(work / "out.dat.lst"), new_list);
+      } else {
+        ++stopped;
+        EXPECT_EQ(end.signal, signal_number) << "exit status " << end.status << "\n" << read_bytes(root / "console");
+        std::string output = read_bytes(work / "out.dat");
+        std::string list = read_bytes(work / "out.dat.lst");
+        EXPECT_TRUE(output == old_output || output == new_output) << output.size() << " bytes";
+        EXPECT_TRUE(list == old_list || (list == new_list && output == new_output)) << list.size() << " bytes";
+      }
+      EXPECT_EQ(names_in(work), files);
+      EXPECT_TRUE(fs::is_empty(scratch)) << "a scratch file is left";
+      if (testing::Test::HasFailure()) break;
+    }
+  }
+  // Most signals come before the end; a loaded machine may let more runs end.
+  EXPECT_GT(stopped, rounds);
+}
+
+}  // namespace
