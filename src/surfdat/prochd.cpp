@@ -193,6 +193,7 @@ void copy_comment_section(Unit& input, Unit& output, std::int32_t var_type, std:
     textio::write_fixed(output, comment_count_line, textio::store_integer(std::int64_t{comment_count} + 1));
   }
   copy_comments(input, output, comment_count);
+  textio::Doing doing("in prochd, writing the comment line that records the interpolation");
   textio::write_fixed(output, added_comment_line, added_comment_texts[static_cast<std::size_t>(var_type - 1)], stn_id);
 }
 
