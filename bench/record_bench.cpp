@@ -31,7 +31,7 @@ std::unique_ptr<Unit> unit_on(const std::string& text) {
   if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) std::abort();
   lseek(fd, 0, SEEK_SET);
   return std::make_unique<Unit>(
-      Unit::Options{.number = 9, .name = "bench", .fd = fd, .owns_fd = true, .show_each_statement = false});
+      Unit::Options{.number = 9, .name = "bench", .handle = fd, .owns_handle = true, .show_each_statement = false});
 }
 
 std::vector<float> realistic_reals(std::size_t count) {
