@@ -40,8 +40,8 @@ void close_all(RunFiles& files, textio::Unit& console_out) {
 void close_after_report(RunFiles& files, textio::Unit& console_out, int err_fd) {
   files.output.reset();
   close_all(files, console_out);
-  write_diagnostic(err_fd, textio::diagnostic_line(textio::Message::header_refused,
-                                                   {textio::printable(files.list->name())}));
+  write_diagnostic(err_fd,
+                   textio::diagnostic_line(textio::Message::header_refused, {textio::printable(files.list->name())}));
 }
 
 }  // namespace

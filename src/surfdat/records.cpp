@@ -82,8 +82,8 @@ void rds(std::int32_t subhourly, std::int32_t n_stations, textio::Unit& file, Su
   // The end of the file between two time steps is the normal end; inside
   // one, the input is damaged and the step must not be dropped unseen.
   if (read.began()) {
-    std::string step = time_line_read ? "in the time step " + time_stamp(subhourly, r) + ", cut short"
-                                      : "in a time step, cut short";
+    std::string step =
+        time_line_read ? "in the time step " + time_stamp(subhourly, r) + ", cut short" : "in a time step, cut short";
     textio::Doing cut(step);
     file.fail_end_of_file(textio::Message::end_of_file_in_time_step);
   }

@@ -58,7 +58,9 @@ Unit::Options opened(int number, const std::string& name, OpenStatus status, con
 
 }  // namespace
 
-void refuse_name(int number, std::string_view name, Message condition) { end_run(condition, {}, UnitLabel{number, name}); }
+void refuse_name(int number, std::string_view name, Message condition) {
+  end_run(condition, {}, UnitLabel{number, name});
+}
 
 std::string_view opened_name(std::string_view given) {
   std::size_t end = given.find_last_not_of(' ');
