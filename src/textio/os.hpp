@@ -12,6 +12,13 @@
 
 namespace palbrex::textio::os {
 
+// Whether '\' separates directories in names, as '/' does.
+#ifdef _WIN32
+inline constexpr bool backslash_separates = true;
+#else
+inline constexpr bool backslash_separates = false;
+#endif
+
 // An open file.
 using Handle = int;
 inline constexpr Handle no_handle = -1;
@@ -71,7 +78,7 @@ struct Replacement {
   Handle handle = no_handle;
   std::string target;     // the file replaced: the name, its links followed
   std::string resolved;   // the same, from the root: two names of one file compare equal
-  int slot = -1;          // the temporary name's place in the table the signal handler empties
+  int slot = -1;          // the temporary name's place in the table the signal (Ctrl-C) handler empties
   bool target_existed = false;
   unsigned mode = 0;      // the replaced file's permissions
 };
@@ -89,12 +96,15 @@ Failure finish_replacement(Replacement& replacement);
 void abandon_replacement(Replacement& replacement) noexcept;
 
 // The directory for scratch files: TMP when it names a directory, else
-// TMPDIR, else /tmp when files can be made there, else the current one.
+// TMPDIR, else /tmp when files can be made there, else the current one;
+// on Windows TMP, else the root of the current drive when files can be
+// made there, else the current directory.
 std::string temporary_directory();
 
-// A new scratch file open for reading and writing that has no name, so it
-// goes when it is closed or the process ends, however it ends. `shown` is
-// the name diagnostics give it.
+// A new scratch file open for reading and writing that has no name (on
+// Windows, one the system deletes with the file), so it goes when it is
+// closed or the process ends, however it ends. `shown` is the name
+// diagnostics give it.
 Failure open_scratch(const std::string& directory, Handle& handle, std::string& shown);
 
 }  // namespace palbrex::textio::os

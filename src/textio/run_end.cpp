@@ -82,7 +82,7 @@ std::string printable(std::string_view text) {
   shown.reserve(text.size());
   for (char c : text) {
     auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F || c == '\\') {
+    if (byte < 0x20 || byte == 0x7F || (c == '\\' && !os::backslash_separates)) {
       shown += "\\x";
       shown += hex[byte >> 4];
       shown += hex[byte & 0xF];

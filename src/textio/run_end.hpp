@@ -89,7 +89,8 @@ class Doing {
 [[noreturn]] void format_fault(std::string_view fault, std::string_view format_text);
 
 // Text from outside (file names, values read) as it is safe to show on a
-// terminal: bytes below 0x20, 0x7F and the backslash are written \xNN.
+// terminal: bytes below 0x20, 0x7F and the backslash (where it does not
+// separate directories) are written \xNN.
 std::string printable(std::string_view text);
 // One character from outside, in quotes: 'x', or '\x01'.
 std::string quoted_character(char c);

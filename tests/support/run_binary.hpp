@@ -14,7 +14,9 @@
 #include <iterator>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -46,13 +48,64 @@ struct Outcome {
 // An environment variable to set, or to remove when it has no value.
 using EnvSetting = std::pair<std::string, std::optional<std::string>>;
 
+// The built program runs on this machine, or, when it is built for another
+// system, through that system's emulator (PALBREX_EMULATOR).
+inline constexpr std::string_view emulator = PALBREX_EMULATOR;
+#ifdef PALBREX_WINDOWS_PROGRAM
+inline constexpr bool windows_program = true;
+#else
+inline constexpr bool windows_program = false;
+#endif
+
+// A path of this machine as a Windows program under wine sees it: the
+// root of this machine is drive Z:.
+inline std::string windows_path(const std::string& path) {
+  if (path.empty() || path[0] != '/') return path;
+  std::string converted = "Z:" + path;
+  for (char& c : converted) {
+    if (c == '/') c = '\\';
+  }
+  return converted;
+}
+
+// The command that starts `binary` with `env`. A Windows program under wine
+// takes TMP and the like from its own registry, not from the environment it
+// is started with, so its settings are made by a Windows command shell just
+// before it starts; the shell passes on standard input and output and the
+// program's exit status. The shell line has no quoting: the paths of the
+// tests hold no blank or shell character.
+inline std::vector<std::string> command_for(const std::filesystem::path& binary, const std::vector<EnvSetting>& env) {
+  if (!windows_program) {
+    std::vector<std::string> command;
+    if (!emulator.empty()) command.emplace_back(emulator);
+    command.push_back(binary.string());
+    return command;
+  }
+  auto checked = [](std::string text, std::string_view refused) {
+    if (text.find_first_of(refused) != std::string::npos) throw std::invalid_argument("not for a shell line: " + text);
+    return text;
+  };
+  constexpr std::string_view shell_characters = "\"&|<>^%";
+  std::string line;
+  for (const auto& [name, value] : env) {
+    line += "set " + checked(name + "=" + windows_path(value.value_or("")), shell_characters) + "&& ";
+  }
+  line += checked(windows_path(binary.string()), " \"&|<>^%");
+  return {std::string(emulator), "cmd", "/c", line};
+}
+
 // Runs `binary` in `work` with `stdin_path` on standard input; standard
-// output and error go to files in `logs`.
+// output and error go to files in `logs`, or standard output to a pipe
+// whose reader has gone when `console_closed`.
 inline Outcome run_binary(const std::filesystem::path& binary, const std::filesystem::path& work,
                           const std::filesystem::path& stdin_path, const std::filesystem::path& logs,
-                          const std::vector<EnvSetting>& env) {
+                          const std::vector<EnvSetting>& env, bool console_closed = false) {
   std::filesystem::path out_path = logs / "stdout";
   std::filesystem::path err_path = logs / "stderr";
+  std::vector<std::string> command = command_for(binary, env);
+  std::vector<char*> argv;
+  for (std::string& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
   pid_t child = fork();
   if (child == 0) {
     if (chdir(work.c_str()) != 0) _exit(127);
@@ -63,14 +116,22 @@ inline Outcome run_binary(const std::filesystem::path& binary, const std::filesy
         unsetenv(name.c_str());
       }
     }
+    // Wine's own notes would mix with the program's diagnostics.
+    setenv("WINEDEBUG", "-all", 1);
     int in = open(stdin_path.c_str(), O_RDONLY);
-    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out = -1;
+    if (int reader_gone[2]; console_closed && pipe(reader_gone) == 0) {
+      close(reader_gone[0]);
+      out = reader_gone[1];
+    } else if (!console_closed) {
+      out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0) _exit(127);
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    execl(binary.c_str(), "palbrex", static_cast<char*>(nullptr));
+    execv(argv[0], argv.data());
     _exit(127);
   }
   int wait_status = 0;

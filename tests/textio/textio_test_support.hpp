@@ -12,10 +12,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -31,11 +33,12 @@ class TempDir {
   TempDir() {
     std::string base = ::testing::TempDir();
     if (base.empty() || base.back() != '/') base += '/';
-    std::string pattern = base + "palbrex_textio_XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (::mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = buffer.data();
+    std::random_device random;
+    for (int attempt = 0; path_.empty(); ++attempt) {
+      if (attempt == 100) throw std::runtime_error("no new directory in " + base);
+      std::string candidate = base + "palbrex_textio_" + std::to_string(random());
+      if (std::filesystem::create_directory(candidate)) path_ = candidate;
+    }
   }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
