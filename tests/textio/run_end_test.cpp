@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "textio/messages.hpp"
+#include "textio/os.hpp"
 
 namespace palbrex::textio {
 namespace {
@@ -101,7 +102,9 @@ TEST(Messages, FillTheirValuesInOrder) {
 
 TEST(Printable, ShowsOutsideTextOneWay) {
   EXPECT_EQ(printable("plain name.dat"), "plain name.dat");
-  EXPECT_EQ(printable(std::string("a\0b\x1b[2J\\\x7f", 9)), "a\\x00b\\x1B[2J\\x5C\\x7F");
+  EXPECT_EQ(printable(std::string("a\0b\x1b[2J\x7f", 8)), "a\\x00b\\x1B[2J\\x7F");
+  // A backslash is shown as it is only where it separates directories.
+  EXPECT_EQ(printable("a\\b"), os::backslash_separates ? "a\\b" : "a\\x5Cb");
   EXPECT_EQ(quoted_character('\t'), "'\\x09'");
   EXPECT_EQ(quoted_character('.'), "'.'");
 }
