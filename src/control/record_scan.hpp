@@ -2,7 +2,7 @@
 
 #include "control/run_settings.hpp"
 #include "control/run_setup.hpp"
-#include "textio/unit.hpp"
+#include "textio/unit_fwd.hpp"
 
 namespace palbrex::control {
 

@@ -7,6 +7,7 @@
 #include "control/run_settings.hpp"
 #include "control/run_setup.hpp"
 #include "textio/files.hpp"
+#include "textio/messages.hpp"
 #include "textio/os.hpp"
 #include "textio/run_end.hpp"
 #include "textio/unit.hpp"
@@ -16,7 +17,6 @@ namespace palbrex::control {
 namespace {
 
 void write_diagnostic(int err_fd, const std::string& diagnostic) {
-  if (diagnostic.empty()) return;
   // Nowhere left to say it when this fails.
   (void)textio::os::write(err_fd, (diagnostic + "\n").data(), diagnostic.size() + 1);
 }
@@ -40,8 +40,8 @@ void close_all(RunFiles& files, textio::Unit& console_out) {
 void close_after_report(RunFiles& files, textio::Unit& console_out, int err_fd) {
   files.output.reset();
   close_all(files, console_out);
-  write_diagnostic(err_fd, "palbrex: the input header was refused; the report is in the list file '" +
-                               textio::printable(files.list->name()) + "'");
+  write_diagnostic(err_fd,
+                   textio::diagnostic_line(textio::Message::header_refused, {textio::printable(files.list->name())}));
 }
 
 }  // namespace
@@ -58,18 +58,18 @@ int run_palbrex(int in_fd, int out_fd, int err_fd) {
                             .handle = out_fd,
                             .owns_handle = false,
                             .show_each_statement = true});
+  textio::report_memory_failures();
   try {
     RunSettings settings;
     RunFiles files;
     try {
       run_setup({console_in, console_out}, settings, files);
       record_scan(settings, files, console_out);
-    } catch (const textio::RunEnd& end) {
-      if (end.status() != textio::exit_program_error) throw;
+    } catch (const textio::HeaderRefused&) {
       // A report in the list file: the run stops as at its normal end, with
       // the status of a failed run.
       close_after_report(files, console_out, err_fd);
-      return end.status();
+      return textio::exit_program_error;
     }
     close_all(files, console_out);
     return textio::exit_normal;
@@ -77,8 +77,8 @@ int run_palbrex(int in_fd, int out_fd, int err_fd) {
     write_diagnostic(err_fd, end.diagnostic());
     return end.status();
   } catch (const std::bad_alloc&) {
-    write_diagnostic(err_fd, "palbrex: not enough memory to go on");
-    return textio::exit_system;
+    write_diagnostic(err_fd, textio::memory_diagnostic());
+    return textio::message_text(textio::Message::not_enough_memory).status;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "textio/free_read.hpp"
 #include "textio/free_write.hpp"
 #include "textio/run_end.hpp"
+#include "textio/unit.hpp"
 
 namespace palbrex::control {
 
@@ -20,8 +21,8 @@ using textio::Format;
 using textio::Unit;
 using namespace std::string_view_literals;
 
-const Format whole_line{"(A)"};
-const Format summary_heading{"(/,/,/,26X,'PALBREX OUTPUT SUMMARY',/,19X,'VERSION:  ',A8,' LEVEL:  ',A8,/,/,/)"};
+constexpr Format whole_line{"(A)"};
+constexpr Format summary_heading{"(/,/,/,26X,'PALBREX OUTPUT SUMMARY',/,19X,'VERSION:  ',A8,' LEVEL:  ',A8,/,/,/)"};
 
 constexpr std::string_view version_text = "7.0.0   ";
 constexpr std::string_view level_text = "140911  ";
@@ -38,13 +39,15 @@ void ask(Unit& console_out, std::string_view prompt) {
   textio::write_free(console_out, prompt);
 }
 
-FixedText<80> read_name(Unit& console_in) {
+FixedText<80> read_name(Unit& console_in, std::string_view doing_what) {
+  textio::Doing doing(doing_what);
   FixedText<80> name;
   textio::read_fixed(console_in, whole_line, name);
   return name;
 }
 
-std::int32_t read_integer(Unit& console_in) {
+std::int32_t read_integer(Unit& console_in, std::string_view doing_what) {
+  textio::Doing doing(doing_what);
   std::int32_t value = 0;
   textio::FreeReader read(console_in, textio::FreeReader::AtEnd::error);
   read >> value;
@@ -69,7 +72,7 @@ FixedText<80> form_list_name(const FixedText<80>& output_name) {
   std::size_t kept = last == std::string_view::npos ? 0 : last + 1;
   if (kept + 4 > name.size()) {
     textio::refuse_name(textio::unit_no::list, std::string(name.substr(0, kept)) + ".lst",
-                        "file name not usable: the output name with \".lst\" added is longer than 80 characters");
+                        textio::Message::list_name_too_long);
   }
   FixedText<80> list_name = output_name;
   std::copy_n(".lst", 4, list_name.chars.begin() + static_cast<std::ptrdiff_t>(kept));
@@ -81,13 +84,11 @@ void run_setup(textio::Console console, RunSettings& settings, RunFiles& files) 
   namespace unit_no = textio::unit_no;
 
   ask(console.out, "Enter INPUT SURF.DAT Filename --- ");
-  settings.input_name =
-      textio::located("in the dialogue, reading the input file name", [&] { return read_name(console.in); });
+  settings.input_name = read_name(console.in, "in the dialogue, reading the input file name");
   files.input = textio::open_named(unit_no::input, settings.input_name.view(), OpenStatus::old_file, console, {});
 
   ask(console.out, "Enter NEW SURF.DAT Filename --- ");
-  settings.output_name =
-      textio::located("in the dialogue, reading the output file name", [&] { return read_name(console.in); });
+  settings.output_name = read_name(console.in, "in the dialogue, reading the output file name");
   const Unit* open_before_output[] = {files.input.get()};
   files.output = textio::open_named(unit_no::output, settings.output_name.view(), OpenStatus::unknown, console,
                                     open_before_output);
@@ -98,12 +99,10 @@ void run_setup(textio::Console console, RunSettings& settings, RunFiles& files) 
       textio::open_named(unit_no::list, settings.list_name.view(), OpenStatus::unknown, console, open_before_list);
 
   ask(console.out, "Enter Station ID to process --- ");
-  settings.stn_id =
-      textio::located("in the dialogue, reading the station ID", [&] { return read_integer(console.in); });
+  settings.stn_id = read_integer(console.in, "in the dialogue, reading the station ID");
 
   ask(console.out, "Enter limit to number of interpolated hours --- ");
-  settings.hour_limit =
-      textio::located("in the dialogue, reading the hour limit", [&] { return read_integer(console.in); });
+  settings.hour_limit = read_integer(console.in, "in the dialogue, reading the hour limit");
 
   textio::write_free(console.out);
   for (std::string_view line : {"Enter DATA to interpolate --- "sv, " Wind                1"sv,
@@ -111,8 +110,7 @@ void run_setup(textio::Console console, RunSettings& settings, RunFiles& files) 
                                 " Pressure            5"sv, "Select ONE    ---    "sv}) {
     textio::write_free(console.out, line);
   }
-  settings.var_type =
-      textio::located("in the dialogue, reading the variable type", [&] { return read_integer(console.in); });
+  settings.var_type = read_integer(console.in, "in the dialogue, reading the variable type");
 
   write_summary(*files.list, settings);
 }

@@ -4,7 +4,7 @@
 
 #include "control/run_settings.hpp"
 #include "textio/files.hpp"
-#include "textio/unit.hpp"
+#include "textio/unit_fwd.hpp"
 
 namespace palbrex::control {
 

@@ -11,6 +11,7 @@
 #include "textio/files.hpp"
 #include "textio/free_write.hpp"
 #include "textio/run_end.hpp"
+#include "textio/unit.hpp"
 
 namespace palbrex::gapfill {
 
@@ -80,6 +81,26 @@ class Fill {
   IntegerRamp integer_{};
 };
 
+// Handling a gap: a diagnostic names the time step at which it opens.
+class HandlingGap final : public textio::Doing {
+ public:
+  explicit HandlingGap(const SurfRecord& opening)
+      : Doing("in replace, handling the gap that opens at the time step "),
+        year_(opening.end_year),
+        day_(opening.end_jday),
+        hour_(opening.end_hour) {}
+
+  void describe(std::string& line) const override {
+    line += what();
+    line += std::to_string(year_) + " " + std::to_string(day_) + " " + std::to_string(hour_);
+  }
+
+ private:
+  std::int32_t year_;
+  std::int32_t day_;
+  std::int32_t hour_;
+};
+
 // Whether an interpolation between these ends would use a missing value:
 // the start of a gap that opens at the first time step, or, for wind, a
 // direction that was not observed at either end.
@@ -99,65 +120,88 @@ bool ends_observed(std::int32_t var_type, const LastValid& last, const LastValid
   }
 }
 
+// What handling one gap takes from the run, as replace() was given it.
+struct GapRun {
+  std::int32_t var_type;
+  std::int32_t subhourly;
+  std::int32_t stn_index;
+  std::int32_t hour_limit;
+  std::int32_t n_stations;
+  Unit& input;
+  Unit& output;
+  Unit& list;
+};
+
 // Reads the held time steps back and writes each to the output file, then
 // to the list file, filled when `fill` is given.
-void write_stretch(Unit& scratch, std::int32_t gap_count, const Fill* fill, std::int32_t subhourly,
-                   std::int32_t n_stations, Unit& output, Unit& list, SurfRecord& record) {
+void write_stretch(const GapRun& run, Unit& scratch, std::int32_t gap_count, const Fill* fill, SurfRecord& record) {
   scratch.rewind();
   for (std::int32_t i = 1; i <= gap_count; ++i) {
     std::int32_t end_of_file = 0;
-    surfdat::rds(subhourly, n_stations, scratch, record, end_of_file);
-    if (end_of_file != 0) scratch.fail_end_of_file("reading back a held time step");
+    surfdat::rds(run.subhourly, run.n_stations, scratch, record, end_of_file);
+    if (end_of_file != 0) scratch.fail_end_of_file(textio::Message::end_of_file_held_step);
     if (fill != nullptr) fill->apply(record, i);
-    Unit::OutputMark before = output.mark();
-    surfdat::wrs(subhourly, n_stations, output, record);
+    Unit::OutputMark before = run.output.mark();
+    surfdat::wrs(run.subhourly, run.n_stations, run.output, record);
     // The list file gets the same lines: copied when they are still at hand.
-    std::string_view lines = output.buffered_since(before);
+    std::string_view lines = run.output.buffered_since(before);
     if (!lines.empty()) {
-      list.put(lines);
+      run.list.put(lines);
     } else {
-      surfdat::wrs(subhourly, n_stations, list, record);
+      surfdat::wrs(run.subhourly, run.n_stations, run.list, record);
     }
   }
 }
 
+// The time steps held for a gap: how many, and whether the last of them
+// closes it or the input ended first.
+struct Held {
+  std::int32_t count;
+  bool closed;
+};
+
+// Holds the gap's time steps in the scratch file, the one in `record`
+// first, reading on to the closing one, which is left in `record`.
+Held hold_to_closing_step(const GapRun& run, Unit& scratch, SurfRecord& record) {
+  Held held{1, false};
+  surfdat::wrs(run.subhourly, run.n_stations, scratch, record);
+  while (!held.closed) {
+    std::int32_t end_of_file = 0;
+    surfdat::rds(run.subhourly, run.n_stations, run.input, record, end_of_file);
+    if (end_of_file != 0) return held;
+    held.count = textio::store_integer(std::int64_t{held.count} + 1);
+    surfdat::wrs(run.subhourly, run.n_stations, scratch, record);
+    held.closed = surfdat::value_present(record, run.var_type, run.stn_index);
+  }
+  return held;
+}
+
 // The gap's steps: held, read on to the closing one, then written.
-void handle_gap(std::int32_t var_type, std::int32_t subhourly, std::int32_t stn_index, std::int32_t hour_limit,
-                std::int32_t n_stations, Unit& input, Unit& output, Unit& list, SurfRecord& record,
-                LastValid& last_valid, std::int32_t& end_of_input) {
+void handle_gap(const GapRun& run, SurfRecord& record, LastValid& last_valid, std::int32_t& end_of_input) {
   end_of_input = 0;
-  textio::write_free(list, separator);
-  textio::write_free(list);
-  textio::write_free(list, separator);
+  textio::write_free(run.list, separator);
+  textio::write_free(run.list);
+  textio::write_free(run.list, separator);
 
   std::unique_ptr<Unit> scratch = textio::open_scratch();
-  std::int32_t gap_count = 1;
-  surfdat::wrs(subhourly, n_stations, *scratch, record);
-  for (;;) {
-    std::int32_t end_of_file = 0;
-    surfdat::rds(subhourly, n_stations, input, record, end_of_file);
-    if (end_of_file != 0) {
-      // No closing time step: the held ones go on as they were read.
-      write_stretch(*scratch, gap_count, nullptr, subhourly, n_stations, output, list, record);
-      end_of_input = 1;
-      scratch->close();
-      return;
-    }
-    gap_count = textio::store_integer(std::int64_t{gap_count} + 1);
-    surfdat::wrs(subhourly, n_stations, *scratch, record);
-    if (surfdat::value_present(record, var_type, stn_index)) break;
+  Held held = hold_to_closing_step(run, *scratch, record);
+  if (!held.closed) {
+    // No closing time step: the held ones go on as they were read.
+    write_stretch(run, *scratch, held.count, nullptr, record);
+    end_of_input = 1;
+    scratch->close();
+    return;
   }
 
   // The closing values as read, before the stretch is rewritten.
-  const surfdat::StationObs closing_obs = record.station(stn_index);
+  const surfdat::StationObs closing_obs = record.station(run.stn_index);
   LastValid closing = all_values(closing_obs);
-  std::int32_t closing_cloud_aux = closing_obs.cloud_aux;
   std::optional<Fill> fill;
-  if (gap_count <= hour_limit && ends_observed(var_type, last_valid, closing)) {
-    fill.emplace(var_type, stn_index, gap_count, last_valid, closing, closing_cloud_aux);
+  if (held.count <= run.hour_limit && ends_observed(run.var_type, last_valid, closing)) {
+    fill.emplace(run.var_type, run.stn_index, held.count, last_valid, closing, closing_obs.cloud_aux);
   }
-  write_stretch(*scratch, gap_count, fill ? &*fill : nullptr, subhourly, n_stations, output, list, record);
-  refresh(last_valid, closing, var_type);
+  write_stretch(run, *scratch, held.count, fill ? &*fill : nullptr, record);
+  refresh(last_valid, closing, run.var_type);
   scratch->close();
 }
 
@@ -166,12 +210,9 @@ void handle_gap(std::int32_t var_type, std::int32_t subhourly, std::int32_t stn_
 void replace(std::int32_t var_type, std::int32_t subhourly, std::int32_t stn_index, std::int32_t hour_limit,
              std::int32_t n_stations, Unit& input, Unit& output, Unit& list, SurfRecord& record, LastValid& last_valid,
              std::int32_t& end_of_input) {
-  std::string where = "in replace, handling the gap that opens at the time step " + std::to_string(record.end_year) +
-                      " " + std::to_string(record.end_jday) + " " + std::to_string(record.end_hour);
-  textio::located(where, [&] {
-    handle_gap(var_type, subhourly, stn_index, hour_limit, n_stations, input, output, list, record, last_valid,
-               end_of_input);
-  });
+  HandlingGap doing(record);
+  handle_gap({var_type, subhourly, stn_index, hour_limit, n_stations, input, output, list}, record, last_valid,
+             end_of_input);
 }
 
 }  // namespace palbrex::gapfill

@@ -4,7 +4,7 @@
 
 #include "gapfill/last_valid.hpp"
 #include "surfdat/surf_record.hpp"
-#include "textio/unit.hpp"
+#include "textio/unit_fwd.hpp"
 
 namespace palbrex::gapfill {
 

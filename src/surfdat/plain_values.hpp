@@ -1,18 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "surfdat/surf_record.hpp"
-#include "textio/number_text.hpp"
+#include "textio/number_scan.hpp"
 
 namespace palbrex::surfdat {
 
-// The values of one line that holds nothing but plain numbers (an optional
-// sign, decimal digits, for a real an optional point) separated by blanks
-// or tabs. Such a value reads as the general free-format rules read it, by
-// the same conversions; a line with anything else (commas, slashes, repeat
-// counts, quotes, exponents, too many digits) is left to the general rules.
+// The values of one line that holds nothing but numbers separated by blanks
+// or tabs. Each reads as the general free-format rules read it, by the same
+// scan; a line with anything else (commas, slashes, repeat counts, quotes,
+// a value that is no number or out of range) is left to the general rules.
 class PlainValues {
  public:
   explicit PlainValues(std::string_view line) : at_(line.data()), end_(line.data() + line.size()) {}
@@ -21,11 +21,11 @@ class PlainValues {
   // may then hold anything).
   bool next(std::int32_t& value) {
     skip_blanks();
-    return at_ < end_ && ends_value(textio::scan_plain_integer(at_, end_, value));
+    return at_ < end_ && taken(textio::scan_integer(at_, end_, separates, value));
   }
   bool next(float& value) {
     skip_blanks();
-    return at_ < end_ && ends_value(textio::scan_plain_real(at_, end_, value));
+    return at_ < end_ && taken(textio::scan_real(at_, end_, separates, value, spare_));
   }
   // Whether only blanks and tabs are left.
   bool at_end() {
@@ -34,19 +34,21 @@ class PlainValues {
   }
 
  private:
+  // Only blanks and tabs separate: after a value, a comma or a slash means
+  // more than blank separation, and the scan refuses it.
+  static bool separates(char c) { return c == ' ' || c == '\t'; }
   void skip_blanks() {
-    while (at_ < end_ && (*at_ == ' ' || *at_ == '\t')) ++at_;
+    while (at_ < end_ && separates(*at_)) ++at_;
   }
-  // After a value: it must end at a blank, a tab or the line end (a comma
-  // or a slash after it means more than blank separation).
-  bool ends_value(const char* stop) {
-    if (stop == nullptr || (stop < end_ && *stop != ' ' && *stop != '\t')) return false;
-    at_ = stop;
+  bool taken(textio::NumberScan found) {
+    if (found.fault != textio::NumberFault::none) return false;
+    at_ = found.stop;
     return true;
   }
 
   const char* at_;
   const char* end_;
+  std::string spare_;  // for a real's exponent rewritten
 };
 
 // The eight values of a station line that holds exactly those, in

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "textio/unit.hpp"
+#include "textio/unit_fwd.hpp"
 
 namespace palbrex::surfdat {
 

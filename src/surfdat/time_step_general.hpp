@@ -23,7 +23,8 @@ bool read_time_step_items(textio::FreeReader& read, bool subhourly, bool with_ti
 [[noreturn]] void fail_cut_short(textio::Unit& file, bool subhourly, const SurfRecord& record, bool time_line_read);
 
 // Writes a time step, every station from its values, by the formats of its
-// lines.
+// lines; a value that does not fit its field ends the run, naming the time
+// step and the station.
 void write_time_step_general(bool subhourly, std::int32_t n_stations, textio::Unit& file, const SurfRecord& record);
 
 }  // namespace palbrex::surfdat

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "surfdat/time_step_layout.hpp"
-#include "textio/number_text.hpp"
+#include "textio/output_edits.hpp"
 
 namespace palbrex::surfdat {
 
@@ -14,21 +14,17 @@ constexpr std::size_t line_end = 2;  // CR LF
 constexpr std::size_t longest_time_step =
     subhourly_time_line_width + line_end + max_stations * (station_line_width + line_end);
 
-// Fields placed in a line made blank first. A field that does not fit is
-// all asterisks; one that fits never starts with one.
+// Fields placed in a line made blank first; `fit` turns false when a value
+// does not fit its field.
 struct Fields {
   char* line;
   bool fit = true;
 
   void put(LineField field, std::int32_t value) {
-    char* at = line + field.offset;
-    textio::format_integer(at, field.width, value, textio::Field::blank);
-    fit = fit && *at != '*';
+    fit = textio::edit_integer(line + field.offset, field.width, value, textio::Field::blank) && fit;
   }
   void put(LineField field, float value) {
-    char* at = line + field.offset;
-    textio::format_fixed(at, field.width, real_decimals, value, textio::Field::blank);
-    fit = fit && *at != '*';
+    fit = textio::edit_real(line + field.offset, field.width, real_decimals, value, textio::Field::blank) && fit;
   }
 };
 

@@ -53,43 +53,17 @@ bool Unit::same_file(const Unit& other) const {
   return !replaced_path_.empty() && replaced_path_ == other.replaced_path_;
 }
 
-std::string Unit::describe(std::string_view condition) const {
-  std::string text = "palbrex: ";
-  text += condition;
-  text += " (unit ";
-  text += std::to_string(number_);
-  if (!name_.empty()) {
-    text += ", file '";
-    text += printable(name_);
-    text += '\'';
-  }
-  text += ')';
-  return text;
+void Unit::fail(Message condition, std::initializer_list<std::string_view> values, std::string_view position) const {
+  end_run(condition, values, label(), position);
 }
 
-void Unit::fail(int status, std::string_view condition) const { throw RunEnd(status, describe(condition)); }
-
-void Unit::fail_end_of_file(std::string_view what) const {
-  std::string condition = "end of file met by a read";
-  if (!what.empty()) {
-    condition += ", ";
-    condition += what;
-  }
-  RunEnd end(exit_system, describe(condition));
-  end.add_location(line_number_ == 0 ? std::string("the file holds no line")
-                                     : "after line " + std::to_string(line_number_) + ", the last of the file");
-  throw end;
+void Unit::fail_end_of_file(Message condition, std::initializer_list<std::string_view> values) const {
+  fail(condition, values,
+       line_number_ == 0 ? compose(Message::no_line_in_file)
+                         : compose(Message::after_last_line, {std::to_string(line_number_)}));
 }
 
-void Unit::fail_system(std::string_view call, int error_number) const {
-  std::string condition = os::error_text(error_number);
-  condition += " [";
-  condition += call;
-  condition += ", errno ";
-  condition += std::to_string(error_number);
-  condition += ']';
-  fail(exit_system, condition);
-}
+void Unit::fail_system(std::string_view call, int error_number) const { fail_system_call(label(), call, error_number); }
 
 bool Unit::fill_input() {
   if (in_eof_) return false;
@@ -104,8 +78,7 @@ bool Unit::fill_input() {
   } else if (in_end_ == in_capacity_ || in_capacity_ < block_size) {
     // A line longer than the buffer makes the buffer grow to hold it.
     if (in_capacity_ >= longest_line) {
-      fail(exit_system,
-           "a line longer than " + std::to_string(longest_line) + " bytes after line " + std::to_string(line_number_));
+      fail(Message::line_too_long, {std::to_string(longest_line), std::to_string(line_number_)});
     }
     auto larger = std::make_unique_for_overwrite<char[]>(in_capacity_ * 2);
     std::memcpy(larger.get(), in_buf_.get(), in_end_);

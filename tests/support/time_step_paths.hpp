@@ -107,19 +107,17 @@ inline PathOutcome general_path(std::string_view input, const StepShape& shape) 
   return copy_steps(
       input, shape, surfdat::every_station,
       [&shape](textio::Unit& in, surfdat::SurfRecord& r) {
-        return textio::located("in rds, reading a time step", [&] {
-          r.beg_sec = 0;
-          r.end_sec = 0;
-          textio::FreeReader read(in, textio::FreeReader::AtEnd::branch);
-          bool time_line_read = surfdat::read_time_step_items(read, shape.subhourly, true, 0, shape.n_stations, r);
-          if (read.finish()) return true;
-          if (read.began()) surfdat::fail_cut_short(in, shape.subhourly, r, time_line_read);
-          return false;
-        });
+        textio::Doing doing("in rds, reading a time step");
+        r.beg_sec = 0;
+        r.end_sec = 0;
+        textio::FreeReader read(in, textio::FreeReader::AtEnd::branch);
+        bool time_line_read = surfdat::read_time_step_items(read, shape.subhourly, true, 0, shape.n_stations, r);
+        if (read.finish()) return true;
+        if (read.began()) surfdat::fail_cut_short(in, shape.subhourly, r, time_line_read);
+        return false;
       },
       [&shape](textio::Unit& out, const surfdat::SurfRecord& r) {
-        textio::located("in wrs, writing a time step",
-                        [&] { surfdat::write_time_step_general(shape.subhourly, shape.n_stations, out, r); });
+        surfdat::write_time_step_general(shape.subhourly, shape.n_stations, out, r);
       });
 }
 

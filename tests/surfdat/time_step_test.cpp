@@ -14,7 +14,8 @@
 #include "surfdat/surf_record.hpp"
 #include "surfdat/written_layout.hpp"
 #include "surfdat/written_time_line.hpp"
-#include "textio/number_text.hpp"
+#include "textio/number_scan.hpp"
+#include "textio/output_edits.hpp"
 
 namespace palbrex::surfdat {
 namespace {
@@ -207,10 +208,10 @@ TEST(TimeStepFastPath, EveryF8_3TextWritesBackAsItself) {
     char text[8];
     std::size_t start = f8_3_text(t, text);
     float read = 0;
-    ASSERT_EQ(textio::parse_real(std::string_view(text + start, 8 - start), read, spare).fault,
+    ASSERT_EQ(textio::scan_real(text + start, text + 8, textio::ends_nowhere, read, spare).fault,
               textio::NumberFault::none);
     char written[8];
-    textio::format_fixed(written, 8, 3, read);
+    ASSERT_TRUE(textio::edit_real(written, 8, 3, read));
     ASSERT_EQ(std::memcmp(written, text, 8), 0) << t;
     if (t % 97 == 0 || t > 9990000 || t < -999000) {
       line.replace(29, 8, text, 8);
