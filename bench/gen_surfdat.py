@@ -33,6 +33,8 @@ def parse_args():
     p.add_argument("--gap-rate", type=float, default=0.01, help="chance per step that a gap opens")
     p.add_argument("--gap-mean", type=float, default=3.0, help="mean gap length in steps")
     p.add_argument("--long-gap", type=float, default=0.0, help="fraction of the file in one gap")
+    p.add_argument("--gaps-everywhere", action="store_true",
+                   help="gaps of every variable at every station, not only of the chosen one")
     p.add_argument("--seed", type=int, default=1)
     return p.parse_args()
 
@@ -89,6 +91,12 @@ def main():
         args.steps = int(args.megabytes * 1e6 / line_bytes)
     chosen = rng.randrange(args.stations)
     gaps = missing_steps(args, rng, args.steps)
+    # (station, variable): the steps in which that value is missing.
+    series_gaps = {}
+    if args.gaps_everywhere:
+        series_gaps = {(s, v): missing_steps(args, rng, args.steps) for s in range(args.stations) for v in VARIABLES}
+    else:
+        series_gaps = {(chosen, args.var_type): gaps}
     with open(args.out, "w") as f:
         f.write("\n".join(header(args, ids)) + "\n")
         for t in range(args.steps):
@@ -112,14 +120,15 @@ def main():
                 code = rng.randrange(10)
                 values = [round(speed, 3), round(direction, 3), ceiling, cover, round(temp, 3), rhum,
                           round(pres, 3), code]
-                chosen_slots = CHOSEN_SLOTS[args.var_type] if s == chosen else ()
+                chosen_slots = CHOSEN_SLOTS[args.var_type] if s == chosen and not args.gaps_everywhere else ()
                 if rng.random() < 0.002:
                     slot = rng.randrange(8)
                     if slot not in chosen_slots:
                         values[slot] = MISSING[slot]
-                if s == chosen and t in gaps:
-                    for slot in chosen_slots:
-                        values[slot] = MISSING[slot]
+                for v in VARIABLES:
+                    if t in series_gaps.get((s, v), ()):
+                        for slot in CHOSEN_SLOTS[v]:
+                            values[slot] = MISSING[slot]
                 ws, wd, aux, cc, tt, rh, pp, oc = values
                 f.write(f" {ws:8.3f} {wd:8.3f} {aux:4d} {cc:4d} {tt:8.3f} {rh:4d} {pp:8.3f} {oc:4d}\n")
     with open(args.answers, "w") as f:

@@ -16,11 +16,15 @@ function(palbrex_add_program_tests program emulator windows)
 
   palbrex_program_test(palbrex_e2e_tests e2e/e2e_test.cpp DEFINES ${cases})
   palbrex_program_test(palbrex_docs_tests docs/readme_test.cpp DEFINES PALBREX_SOURCE_DIR="${source_dir}")
+  palbrex_program_test(palbrex_change_log_tests e2e/change_log_test.cpp DEFINES PALBREX_SOURCE_DIR="${source_dir}")
   if(windows)
     # Its rows watch the drive root for scratch files: one at a time.
     palbrex_program_test(palbrex_windows_tests e2e/windows_test.cpp DEFINES ${cases} LOCK drive_root)
   else()
     palbrex_program_test(palbrex_fault_tests e2e/fault_test.cpp)
+    # Runs the program itself from a Python script, so only a program of this
+    # system.
+    palbrex_program_test(palbrex_many_series_tests e2e/many_series_test.cpp DEFINES PALBREX_SOURCE_DIR="${source_dir}")
 
     # Fault injection: a library preloaded into the program that fails its
     # Nth file call. Built without sanitizers, which would intercept the

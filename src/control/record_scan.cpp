@@ -1,42 +1,202 @@
 #include "control/record_scan.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <optional>
 
-#include "gapfill/last_valid.hpp"
-#include "gapfill/replace.hpp"
-#include "surfdat/prochd.hpp"
+#include "control/change_log.hpp"
+#include "control/held_window.hpp"
+#include "gapfill/gap_tracker.hpp"
 #include "surfdat/records.hpp"
 #include "surfdat/surf_record.hpp"
+#include "surfdat/variables.hpp"
+#include "textio/run_end.hpp"
 
 namespace palbrex::control {
 
-void record_scan(const RunSettings& settings, RunFiles& files, textio::Unit& console_out) {
-  std::int32_t n_stations = 0;
-  std::int32_t stn_index = 0;
-  std::int32_t subhourly = 0;
-  surfdat::prochd(*files.list, *files.input, *files.output, surfdat::max_stations, settings.stn_id, settings.var_type,
-                  console_out, n_stations, stn_index, subhourly);
+namespace {
 
-  surfdat::SurfRecord record;
-  // The other stations' lines go through as they were read.
-  record.want_only(surfdat::station_bit(stn_index));
-  std::int32_t end_of_file = 0;
-  surfdat::rds(subhourly, n_stations, *files.input, record, end_of_file);
-  if (end_of_file != 0) return;
-  gapfill::LastValid last_valid = gapfill::all_values(record.station(stn_index));
+using gapfill::GapTracker;
+using surfdat::SurfRecord;
+using Answer = GapTracker::Answer;
 
-  while (end_of_file == 0) {
-    if (surfdat::value_present(record, settings.var_type, stn_index)) {
-      gapfill::refresh(last_valid, gapfill::all_values(record.station(stn_index)), settings.var_type);
-      surfdat::wrs(subhourly, n_stations, *files.output, record);
-    } else {
-      std::int32_t end_of_input = 0;
-      gapfill::replace(settings.var_type, subhourly, stn_index, settings.hour_limit, n_stations, *files.input,
-                       *files.output, *files.list, record, last_valid, end_of_input);
-      if (end_of_input != 0) return;
+constexpr std::int64_t nobody = std::numeric_limits<std::int64_t>::max();
+
+// Time steps left in the window by stretches that can no longer be filled
+// go out in batches of this many, not one by one.
+constexpr std::int64_t release_batch = 256;
+
+// A filled stretch whose time steps may still be held.
+struct PlacedFill {
+  std::int64_t first;
+  std::int64_t last;
+  gapfill::FillPlan plan;
+};
+
+// One series as the scan follows it.
+struct Follow {
+  GapTracker tracker;
+  std::int64_t holds_from = nobody;  // the first time step it still holds
+  std::int64_t stretch_first = 0;
+};
+
+class Scan {
+ public:
+  Scan(const std::vector<surfdat::Series>& series, std::int32_t hour_limit, const surfdat::HeaderFacts& facts,
+       RunFiles& files, ChangeLog* log)
+      : facts_(facts),
+        output_(*files.output),
+        window_(facts.subhourly, facts.n_stations),
+        listing_(*files.list, log, series, facts) {
+    for (std::size_t s = 0; s < series.size(); ++s) {
+      follows_.push_back({GapTracker(surfdat::variable(series[s].var_type),
+                                     static_cast<std::size_t>(facts.stn_index[s] - 1), hour_limit)});
     }
-    surfdat::rds(subhourly, n_stations, *files.input, record, end_of_file);
   }
+
+  // One time step read from the input, after `previous` (none for the first).
+  void step(const SurfRecord& record, const SurfRecord* previous) {
+    ++seq_;
+    bool in_stretch = false;
+    for (std::size_t s = 0; s < follows_.size(); ++s) {
+      Answer answer = follows_[s].tracker.feed(record, previous);
+      if (answer == Answer::pass) continue;
+      in_stretch = true;
+      settle(s, answer, record, false);
+    }
+    if (!in_stretch && window_.empty()) {
+      write(record, record, seq_);
+      return;
+    }
+    // Every time step of a stretch passes through its text, held or not.
+    window_.hold(record, seq_);
+    if (front_ <= seq_) {
+      window_.release_before(front_, [&](const SurfRecord& held, std::int64_t seq) { release(held, seq); });
+    } else if (open_stretches_ == 0 || window_.size() >= release_batch) {
+      release_all();
+    }
+  }
+
+  // The input ended: open stretches go out as they are.
+  void finish() {
+    SurfRecord none;
+    for (std::size_t s = 0; s < follows_.size(); ++s) settle(s, follows_[s].tracker.finish(), none, true);
+    release_all();
+  }
+
+  [[nodiscard]] std::string where() const { return listing_.where(); }
+  [[nodiscard]] StretchTally tally() const { return listing_.tally(); }
+
+ private:
+  // What the series' answer for the time step just read (or for the end of
+  // the input) means for its stretch.
+  void settle(std::size_t s, Answer answer, const SurfRecord& record, bool at_end) {
+    Follow& follow = follows_[s];
+    if (answer == Answer::pass) return;
+    if (follow.stretch_first == 0) {
+      follow.stretch_first = seq_;
+      ++open_stretches_;
+      listing_.open(s, seq_, record);
+    }
+    if (answer == Answer::hold) {
+      if (follow.holds_from == nobody) {
+        follow.holds_from = seq_;
+        front_ = std::min(front_, seq_);
+      }
+      return;
+    }
+    if (follow.holds_from != nobody) {
+      bool was_front = follow.holds_from == front_;
+      follow.holds_from = nobody;
+      if (was_front) front_ = holds_from();
+    }
+    if (follow.tracker.stretch_open()) return;  // released, still open
+    // Ended by its closing time step, or by the end of the input.
+    if (answer == Answer::fill) fills_.push_back({follow.stretch_first, seq_, follow.tracker.plan()});
+    listing_.close(s, seq_, follow.tracker.stretch_length(), answer == Answer::fill, !at_end);
+    follow.stretch_first = 0;
+    --open_stretches_;
+  }
+
+  // The first time step any series still holds.
+  std::int64_t holds_from() const {
+    std::int64_t front = nobody;
+    for (const Follow& follow : follows_) front = std::min(front, follow.holds_from);
+    return front;
+  }
+
+  void release_all() {
+    window_.release_before(nobody, [&](const SurfRecord& held, std::int64_t seq) { release(held, seq); });
+  }
+
+  void release(const SurfRecord& held, std::int64_t seq) {
+    filled_ = held;
+    for (const PlacedFill& fill : fills_) {
+      if (fill.first <= seq && seq <= fill.last)
+        fill.plan.apply(filled_, static_cast<std::int32_t>(seq - fill.first + 1));
+    }
+    std::erase_if(fills_, [&](const PlacedFill& fill) { return fill.last <= seq; });
+    write(held, filled_, seq);
+  }
+
+  void write(const SurfRecord& as_read, const SurfRecord& as_written, std::int64_t seq) {
+    textio::Unit::OutputMark before = output_.mark();
+    surfdat::wrs(facts_.subhourly ? 1 : 0, facts_.n_stations, output_, as_written);
+    listing_.written(as_read, as_written, seq, output_, before);
+  }
+
+  const surfdat::HeaderFacts& facts_;
+  textio::Unit& output_;
+  HeldWindow window_;
+  StretchListing listing_;
+  std::vector<Follow> follows_;
+  std::vector<PlacedFill> fills_;
+  std::int64_t seq_ = 0;         // the number of the last time step read, from 1
+  std::int64_t front_ = nobody;  // holds_from(), kept up to date
+  std::size_t open_stretches_ = 0;
+  SurfRecord filled_;
+};
+
+// A diagnostic made while a stretch is open names the first of them.
+class HandlingStretches final : public textio::Doing {
+ public:
+  explicit HandlingStretches(const Scan& scan) : Doing("in replace, handling a gap"), scan_(scan) {}
+  void describe(std::string& line) const override { line += scan_.where(); }
+
+ private:
+  const Scan& scan_;
+};
+
+}  // namespace
+
+StretchTally record_scan(const std::vector<surfdat::Series>& series, std::int32_t hour_limit, RunFiles& files,
+                         textio::Unit& notice_out) {
+  surfdat::HeaderFacts facts =
+      surfdat::prochd(*files.list, *files.input, *files.output, surfdat::max_stations, series, notice_out);
+  std::optional<ChangeLog> log;
+  if (files.log) log.emplace(*files.log);
+  Scan scan(series, hour_limit, facts, files, log ? &*log : nullptr);
+
+  // Read in turn into two records, so the one before stays at hand. Only
+  // the series' stations are converted; the other lines go through as they
+  // were read.
+  SurfRecord records[2];
+  std::uint32_t series_stations = 0;
+  for (std::int32_t stn_index : facts.stn_index) series_stations |= surfdat::station_bit(stn_index);
+  for (SurfRecord& record : records) record.want_only(series_stations);
+  const SurfRecord* previous = nullptr;
+  std::int32_t end_of_file = 0;
+  HandlingStretches doing(scan);
+  for (int next = 0;; next ^= 1) {
+    SurfRecord& record = records[next];
+    surfdat::rds(facts.subhourly ? 1 : 0, facts.n_stations, *files.input, record, end_of_file);
+    if (end_of_file != 0) break;
+    scan.step(record, previous);
+    previous = &record;
+  }
+  scan.finish();
+  return scan.tally();
 }
 
 }  // namespace palbrex::control

@@ -1,14 +1,18 @@
 #pragma once
 
-#include "control/run_settings.hpp"
+#include <vector>
+
 #include "control/run_setup.hpp"
+#include "control/stretch_listing.hpp"
+#include "surfdat/prochd.hpp"
 #include "textio/unit_fwd.hpp"
 
 namespace palbrex::control {
 
-// The body of the run: copies the header, then every time step, handing
-// each one whose chosen value is missing to gap filling, until the input
-// ends.
-void record_scan(const RunSettings& settings, RunFiles& files, textio::Unit& console_out);
+// The body of the run: copies the header, then every time step, filling the
+// gaps of every series within the hour limit, until the input ends. A
+// refused header is noticed on `notice_out`.
+StretchTally record_scan(const std::vector<surfdat::Series>& series, std::int32_t hour_limit, RunFiles& files,
+                         textio::Unit& notice_out);
 
 }  // namespace palbrex::control

@@ -2,10 +2,13 @@
 
 #include <new>
 #include <string>
+#include <vector>
 
+#include "control/command_line.hpp"
 #include "control/record_scan.hpp"
 #include "control/run_settings.hpp"
 #include "control/run_setup.hpp"
+#include "surfdat/variables.hpp"
 #include "textio/files.hpp"
 #include "textio/messages.hpp"
 #include "textio/os.hpp"
@@ -22,10 +25,11 @@ void write_diagnostic(int err_fd, const std::string& diagnostic) {
 }
 
 // The files of the run, closed in the order they would be reported: the
-// output is in place before the list file that describes it. Every buffer is
-// written out first, so a write that fails puts no file in place.
+// output is in place before the list file that describes it, and the change
+// log after both. Every buffer is written out first, so a write that fails
+// puts no file in place.
 void close_all(RunFiles& files, textio::Unit& console_out) {
-  const auto units = {files.output.get(), files.list.get(), files.input.get()};
+  const auto units = {files.output.get(), files.list.get(), files.log.get(), files.input.get()};
   for (auto* unit : units) {
     if (unit != nullptr) unit->write_out();
   }
@@ -36,17 +40,48 @@ void close_all(RunFiles& files, textio::Unit& console_out) {
 }
 
 // After a refused header only the list file, which holds the report, is put
-// in place; the output keeps what it held.
+// in place; the output and the change log keep what they held.
 void close_after_report(RunFiles& files, textio::Unit& console_out, int err_fd) {
   files.output.reset();
+  files.log.reset();
   close_all(files, console_out);
   write_diagnostic(err_fd,
                    textio::diagnostic_line(textio::Message::header_refused, {textio::printable(files.list->name())}));
 }
 
+// Lines of the program's own, such as --help, as they are, LF-ended.
+void say(textio::Unit& console, std::string_view text) {
+  console.put(text);
+  console.end_statement();
+}
+
+std::string counted(std::int64_t n, std::string_view thing, std::string_view plural = "s") {
+  return std::to_string(n) + " " + std::string(thing) + std::string(n == 1 ? "" : plural);
+}
+
+// "wind at station 23188: 2 gaps filled (4 time steps), 1 left as they
+// were (7 time steps); wrote out.dat and out.dat.lst"; several series are
+// counted together.
+std::string summary_line(const RunSettings& settings, const std::vector<surfdat::Series>& series,
+                         const StretchTally& tally) {
+  std::string what = series.size() == 1 ? std::string(surfdat::variable(series[0].var_type).option_name) +
+                                              " at station " + std::to_string(series[0].stn_id)
+                                        : counted(static_cast<std::int64_t>(series.size()), "series", "");
+  std::string line = "palbrex: " + what + ": " + counted(tally.gaps_filled, "gap") + " filled (" +
+                     counted(tally.steps_filled, "time step") + "), " + std::to_string(tally.gaps_left) +
+                     " left as they were (" + counted(tally.steps_left, "time step") + "); wrote " +
+                     textio::printable(settings.output_name);
+  if (settings.log_name.empty()) {
+    line += " and " + textio::printable(settings.list_name);
+  } else {
+    line += ", " + textio::printable(settings.list_name) + " and " + textio::printable(settings.log_name);
+  }
+  return line + "\n";
+}
+
 }  // namespace
 
-int run_palbrex(int in_fd, int out_fd, int err_fd) {
+int run_palbrex(std::span<const std::string> arguments, int in_fd, int out_fd, int err_fd) {
   textio::Unit console_in({.number = textio::unit_no::console_in,
                            .name = {},
                            .handle = in_fd,
@@ -59,12 +94,45 @@ int run_palbrex(int in_fd, int out_fd, int err_fd) {
                             .owns_handle = false,
                             .show_each_statement = true});
   textio::report_memory_failures();
+  textio::Unit console_err({.number = textio::unit_no::error_out,
+                            .name = {},
+                            .handle = err_fd,
+                            .owns_handle = false,
+                            .show_each_statement = true});
   try {
+    CommandLine command = parse_command_line(arguments);
+    switch (command.action) {
+      case CommandLine::Action::help:
+        say(console_out, usage_text());
+        console_out.close();
+        return textio::exit_normal;
+      case CommandLine::Action::version:
+        say(console_out, version_line());
+        console_out.close();
+        return textio::exit_normal;
+      case CommandLine::Action::usage_error:
+        say(console_err, "palbrex: " + command.error + "\nTry 'palbrex --help' for more information.\n");
+        console_err.close();
+        return exit_usage;
+      case CommandLine::Action::dialogue:
+      case CommandLine::Action::run:
+        break;
+    }
+    bool dialogue = command.action == CommandLine::Action::dialogue;
     RunSettings settings;
     RunFiles files;
+    std::vector<surfdat::Series> series;
+    StretchTally tally;
     try {
-      run_setup({console_in, console_out}, settings, files);
-      record_scan(settings, files, console_out);
+      if (dialogue) {
+        run_dialogue({console_in, console_out}, settings, files);
+      } else {
+        settings = command.settings;
+        open_run({console_in, console_out}, settings, files);
+      }
+      series = plan_series(settings, files);
+      write_summary(*files.list, settings, series);
+      tally = record_scan(series, settings.hour_limit, files, dialogue ? console_out : console_err);
     } catch (const textio::HeaderRefused&) {
       // A report in the list file: the run stops as at its normal end, with
       // the status of a failed run.
@@ -72,6 +140,8 @@ int run_palbrex(int in_fd, int out_fd, int err_fd) {
       return textio::exit_program_error;
     }
     close_all(files, console_out);
+    if (!dialogue && !command.quiet) say(console_err, summary_line(settings, series, tally));
+    console_err.close();
     return textio::exit_normal;
   } catch (const textio::RunEnd& end) {
     write_diagnostic(err_fd, end.diagnostic());

@@ -1,19 +1,21 @@
 #pragma once
 
 #include <cstdint>
-
-#include "textio/fixed_text.hpp"
+#include <string>
+#include <vector>
 
 namespace palbrex::control {
 
-// The answers of the dialogue, set once and kept for the whole run.
+// The answers of the run, from the dialogue or the command line, set once
+// and kept for the whole run. Names are as given, trailing blanks cut.
 struct RunSettings {
-  textio::FixedText<80> input_name;
-  textio::FixedText<80> output_name;
-  textio::FixedText<80> list_name;
-  std::int32_t stn_id = 0;
+  std::string input_name;
+  std::string output_name;
+  std::string list_name;
+  std::string log_name;               // empty: no change log
+  std::vector<std::int32_t> stn_ids;  // empty: every station of the header
+  std::vector<std::int32_t> var_types;
   std::int32_t hour_limit = 0;
-  std::int32_t var_type = 0;
 };
 
 }  // namespace palbrex::control

@@ -1,10 +1,10 @@
 #include "control/run_setup.hpp"
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 
-#include "textio/fixed_read.hpp"
+#include "surfdat/variables.hpp"
+#include "textio/files.hpp"
 #include "textio/fixed_write.hpp"
 #include "textio/format.hpp"
 #include "textio/free_read.hpp"
@@ -16,22 +16,29 @@ namespace palbrex::control {
 
 namespace {
 
-using textio::FixedText;
 using textio::Format;
+using textio::OpenStatus;
 using textio::Unit;
 using namespace std::string_view_literals;
+namespace unit_no = textio::unit_no;
 
-constexpr Format whole_line{"(A)"};
 constexpr Format summary_heading{"(/,/,/,26X,'PALBREX OUTPUT SUMMARY',/,19X,'VERSION:  ',A8,' LEVEL:  ',A8,/,/,/)"};
 
 constexpr std::string_view version_text = "7.0.0   ";
 constexpr std::string_view level_text = "140911  ";
 
-constexpr std::array<std::string_view, 5> type_labels = {"Wind    ", "Temp    ", "RHum    ", "Cloud   ", "Pressure"};
+// Names in the summary take 80 columns, or more when they are longer.
+constexpr std::size_t summary_name_width = 80;
 
 std::string_view type_label(std::int32_t var_type) {
-  if (var_type < 1 || var_type > 5) return "        ";
-  return type_labels[static_cast<std::size_t>(var_type - 1)];
+  if (!surfdat::valid_var_type(var_type)) return "        ";
+  return surfdat::variable(var_type).summary_label;
+}
+
+std::string summary_name(std::string_view name) {
+  std::string shown(name);
+  if (shown.size() < summary_name_width) shown.resize(summary_name_width, ' ');
+  return shown;
 }
 
 void ask(Unit& console_out, std::string_view prompt) {
@@ -39,11 +46,12 @@ void ask(Unit& console_out, std::string_view prompt) {
   textio::write_free(console_out, prompt);
 }
 
-FixedText<80> read_name(Unit& console_in, std::string_view doing_what) {
+// A name is the whole answer line, less its trailing blanks.
+std::string read_name(Unit& console_in, std::string_view doing_what) {
   textio::Doing doing(doing_what);
-  FixedText<80> name;
-  textio::read_fixed(console_in, whole_line, name);
-  return name;
+  std::string_view line;
+  if (!console_in.read_line(line)) console_in.fail_end_of_file();
+  return std::string(textio::opened_name(line));
 }
 
 std::int32_t read_integer(Unit& console_in, std::string_view doing_what) {
@@ -55,51 +63,62 @@ std::int32_t read_integer(Unit& console_in, std::string_view doing_what) {
   return value;
 }
 
-void write_summary(Unit& list, const RunSettings& settings) {
-  textio::write_fixed(list, summary_heading, version_text, level_text);
-  textio::write_free(list, "INPUT  SURF.DAT File:     "sv, settings.input_name.view());
-  textio::write_free(list, "OUTPUT SURF.DAT File:     "sv, settings.output_name.view());
-  textio::write_free(list, "Interpolate Station ID:   "sv, settings.stn_id);
-  textio::write_free(list, "Interpolation Type:       "sv, type_label(settings.var_type));
-  textio::write_free(list, "Interpolation Hour-limit: "sv, settings.hour_limit);
+void open_input(textio::Console console, const RunSettings& settings, RunFiles& files) {
+  files.input = textio::open_named(unit_no::input, settings.input_name, OpenStatus::old_file, console, {});
+}
+
+void open_output(textio::Console console, const RunSettings& settings, RunFiles& files) {
+  const Unit* open_before[] = {files.input.get()};
+  files.output = textio::open_named(unit_no::output, settings.output_name, OpenStatus::unknown, console, open_before);
+}
+
+void open_list(textio::Console console, const RunSettings& settings, RunFiles& files) {
+  const Unit* open_before[] = {files.input.get(), files.output.get()};
+  files.list = textio::open_named(unit_no::list, settings.list_name, OpenStatus::unknown, console, open_before);
 }
 
 }  // namespace
 
-FixedText<80> form_list_name(const FixedText<80>& output_name) {
-  std::string_view name = output_name.view();
-  std::size_t last = name.find_last_not_of(' ');
-  std::size_t kept = last == std::string_view::npos ? 0 : last + 1;
-  if (kept + 4 > name.size()) {
-    textio::refuse_name(textio::unit_no::list, std::string(name.substr(0, kept)) + ".lst",
-                        textio::Message::list_name_too_long);
+void write_summary(Unit& list, const RunSettings& settings, const std::vector<surfdat::Series>& series) {
+  textio::write_fixed(list, summary_heading, version_text, level_text);
+  textio::write_free(list, "INPUT  SURF.DAT File:     "sv, summary_name(settings.input_name));
+  textio::write_free(list, "OUTPUT SURF.DAT File:     "sv, summary_name(settings.output_name));
+  if (series.size() == 1) {
+    textio::write_free(list, "Interpolate Station ID:   "sv, series[0].stn_id);
+    textio::write_free(list, "Interpolation Type:       "sv, type_label(series[0].var_type));
+  } else {
+    std::vector<std::int32_t> stations;
+    std::string types;
+    for (const surfdat::Series& one : series) {
+      if (std::find(stations.begin(), stations.end(), one.stn_id) == stations.end()) stations.push_back(one.stn_id);
+      if (types.find(type_label(one.var_type)) == std::string::npos) types += type_label(one.var_type);
+    }
+    textio::FreeWriter line(list);
+    line << "Interpolate Station IDs:  "sv;
+    for (std::int32_t id : stations) line << id;
+    line.finish();
+    textio::write_free(list, "Interpolation Types:      "sv, types);
   }
-  FixedText<80> list_name = output_name;
-  std::copy_n(".lst", 4, list_name.chars.begin() + static_cast<std::ptrdiff_t>(kept));
-  return list_name;
+  textio::write_free(list, "Interpolation Hour-limit: "sv, settings.hour_limit);
 }
 
-void run_setup(textio::Console console, RunSettings& settings, RunFiles& files) {
-  using textio::OpenStatus;
-  namespace unit_no = textio::unit_no;
+std::string form_list_name(std::string_view output_name) {
+  return std::string(textio::opened_name(output_name)) + ".lst";
+}
 
+void run_dialogue(textio::Console console, RunSettings& settings, RunFiles& files) {
   ask(console.out, "Enter INPUT SURF.DAT Filename --- ");
   settings.input_name = read_name(console.in, "in the dialogue, reading the input file name");
-  files.input = textio::open_named(unit_no::input, settings.input_name.view(), OpenStatus::old_file, console, {});
+  open_input(console, settings, files);
 
   ask(console.out, "Enter NEW SURF.DAT Filename --- ");
   settings.output_name = read_name(console.in, "in the dialogue, reading the output file name");
-  const Unit* open_before_output[] = {files.input.get()};
-  files.output = textio::open_named(unit_no::output, settings.output_name.view(), OpenStatus::unknown, console,
-                                    open_before_output);
-
+  open_output(console, settings, files);
   settings.list_name = form_list_name(settings.output_name);
-  const Unit* open_before_list[] = {files.input.get(), files.output.get()};
-  files.list =
-      textio::open_named(unit_no::list, settings.list_name.view(), OpenStatus::unknown, console, open_before_list);
+  open_list(console, settings, files);
 
   ask(console.out, "Enter Station ID to process --- ");
-  settings.stn_id = read_integer(console.in, "in the dialogue, reading the station ID");
+  settings.stn_ids = {read_integer(console.in, "in the dialogue, reading the station ID")};
 
   ask(console.out, "Enter limit to number of interpolated hours --- ");
   settings.hour_limit = read_integer(console.in, "in the dialogue, reading the hour limit");
@@ -110,9 +129,37 @@ void run_setup(textio::Console console, RunSettings& settings, RunFiles& files) 
                                 " Pressure            5"sv, "Select ONE    ---    "sv}) {
     textio::write_free(console.out, line);
   }
-  settings.var_type = read_integer(console.in, "in the dialogue, reading the variable type");
+  settings.var_types = {read_integer(console.in, "in the dialogue, reading the variable type")};
+}
 
-  write_summary(*files.list, settings);
+void open_run(textio::Console console, const RunSettings& settings, RunFiles& files) {
+  open_input(console, settings, files);
+  open_output(console, settings, files);
+  open_list(console, settings, files);
+  if (!settings.log_name.empty()) {
+    const Unit* open_before[] = {files.input.get(), files.output.get(), files.list.get()};
+    files.log = textio::open_named(unit_no::change_log, settings.log_name, OpenStatus::unknown, console, open_before);
+  }
+}
+
+std::vector<surfdat::Series> plan_series(const RunSettings& settings, RunFiles& files) {
+  std::vector<std::int32_t> stations = settings.stn_ids;
+  if (stations.empty()) {
+    // The header names the stations only after the comment lines that must
+    // name every series: it is read once to learn them, then again.
+    std::unique_ptr<Unit> sink = textio::open_scratch();
+    try {
+      stations = surfdat::prochd(*sink, *files.input, *sink, surfdat::max_stations, {}, *sink).station_ids;
+    } catch (const textio::HeaderRefused&) {
+      // A refused header is refused again, and reported, on the way that counts.
+    }
+    files.input->rewind();
+  }
+  std::vector<surfdat::Series> series;
+  for (std::int32_t stn_id : stations) {
+    for (std::int32_t var_type : settings.var_types) series.push_back({stn_id, var_type});
+  }
+  return series;
 }
 
 }  // namespace palbrex::control

@@ -1,28 +1,43 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "control/run_settings.hpp"
+#include "surfdat/prochd.hpp"
 #include "textio/files.hpp"
 #include "textio/unit_fwd.hpp"
 
 namespace palbrex::control {
 
-// The three files of a run, open for its whole length.
+// The files of a run, open for its whole length.
 struct RunFiles {
   std::unique_ptr<textio::Unit> input;   // unit 9, read only
   std::unique_ptr<textio::Unit> output;  // unit 10
   std::unique_ptr<textio::Unit> list;    // unit 7
+  std::unique_ptr<textio::Unit> log;     // unit 11, the change log, when asked for
 };
 
 // The list file's name: the output name up to its last non-blank character,
-// then ".lst", blank-padded to 80. A name that would not fit in 80
-// characters ends the run, so the list file can never take the output's
-// name by being cut.
-textio::FixedText<80> form_list_name(const textio::FixedText<80>& output_name);
+// then ".lst".
+std::string form_list_name(std::string_view output_name);
 
 // The dialogue: asks for the five answers, opening each file as soon as it
-// is named, and writes the run summary at the head of the list file.
-void run_setup(textio::Console console, RunSettings& settings, RunFiles& files);
+// is named.
+void run_dialogue(textio::Console console, RunSettings& settings, RunFiles& files);
+
+// The same start from answers given all at once: the files opened in the
+// dialogue's order, then the change log.
+void open_run(textio::Console console, const RunSettings& settings, RunFiles& files);
+
+// The series of the run: every station given (or, for none, every station
+// of the header, which is then read once more) with every variable given.
+std::vector<surfdat::Series> plan_series(const RunSettings& settings, RunFiles& files);
+
+// The run summary at the head of the list file. With one series it names
+// its station and variable; with several, every station and variable.
+void write_summary(textio::Unit& list, const RunSettings& settings, const std::vector<surfdat::Series>& series);
 
 }  // namespace palbrex::control

@@ -8,6 +8,7 @@
 
 #include "surfdat/header_report.hpp"
 #include "surfdat/surf_record.hpp"
+#include "surfdat/variables.hpp"
 #include "textio/arithmetic.hpp"
 #include "textio/fixed_read.hpp"
 #include "textio/fixed_text.hpp"
@@ -42,12 +43,6 @@ constexpr Format station_detail_line{"(I8,A6,2A20,F7.1)"};
 constexpr std::string_view surf_dat_name = "SURF.DAT        ";
 constexpr std::string_view id_list_keyword = "NONE    ";
 constexpr std::string_view subhourly_version = "2.1             ";
-
-constexpr std::array<std::string_view, 5> added_comment_texts = {
-    "PALBREX: interpolate   Winds  in time for station ID ", "PALBREX: interpolate   Temps  in time for station ID ",
-    "PALBREX: interpolate    RH    in time for station ID ", "PALBREX: interpolate   Cloud  in time for station ID ",
-    "PALBREX: interpolate Pressure in time for station ID ",
-};
 
 // Copying a comment line: a diagnostic names which.
 class ReadingComment final : public textio::Doing {
@@ -178,9 +173,10 @@ FixedText<16> copy_dataset_line(Unit& list, Unit& input, Unit& output, Unit& con
   return dataset_version;
 }
 
-// The comment count (one more for the line this program adds), the
-// comments, then the added line that records the interpolation.
-void copy_comment_section(Unit& input, Unit& output, std::int32_t var_type, std::int32_t stn_id) {
+// The comment count (one more for each line this program adds), the
+// comments, then the added lines that record the interpolation of each
+// series.
+void copy_comment_section(Unit& input, Unit& output, std::span<const Series> targets) {
   std::int32_t comment_count = 0;
   {
     textio::Doing doing("in prochd, reading the comment count");
@@ -190,11 +186,14 @@ void copy_comment_section(Unit& input, Unit& output, std::int32_t var_type, std:
   }
   {
     textio::Doing doing("in prochd, writing the comment count");
-    textio::write_fixed(output, comment_count_line, textio::store_integer(std::int64_t{comment_count} + 1));
+    textio::write_fixed(output, comment_count_line,
+                        textio::store_integer(std::int64_t{comment_count} + static_cast<std::int64_t>(targets.size())));
   }
   copy_comments(input, output, comment_count);
   textio::Doing doing("in prochd, writing the comment line that records the interpolation");
-  textio::write_fixed(output, added_comment_line, added_comment_texts[static_cast<std::size_t>(var_type - 1)], stn_id);
+  for (const Series& target : targets) {
+    textio::write_fixed(output, added_comment_line, variable(target.var_type).added_comment, target.stn_id);
+  }
 }
 
 // The keyword line, and the two lines of its parameters unless the keyword
@@ -239,26 +238,35 @@ std::int32_t station_position(const StationList& stations, std::int32_t n_statio
 
 }  // namespace
 
-void prochd(Unit& list, Unit& input, Unit& output, std::int32_t capacity, std::int32_t stn_id, std::int32_t var_type,
-            Unit& console_out, std::int32_t& n_stations, std::int32_t& stn_index, std::int32_t& subhourly) {
+HeaderFacts prochd(Unit& list, Unit& input, Unit& output, std::int32_t capacity, std::span<const Series> targets,
+                   Unit& console_out) {
   StationList stations(capacity);
-  if (!valid_var_type(var_type)) report_var_type(list, console_out, var_type);
+  for (const Series& target : targets) {
+    if (!valid_var_type(target.var_type)) report_var_type(list, console_out, target.var_type);
+  }
 
   FixedText<16> dataset_version = copy_dataset_line(list, input, output, console_out);
-  copy_comment_section(input, output, var_type, stn_id);
-  subhourly = dataset_version == subhourly_version ? 1 : 0;
-  bool id_list_form = copy_keyword_lines(input, output, subhourly != 0);
+  copy_comment_section(input, output, targets);
+  HeaderFacts facts;
+  facts.subhourly = dataset_version == subhourly_version;
+  bool id_list_form = copy_keyword_lines(input, output, facts.subhourly);
 
-  n_stations = copy_integer_line(input, output, subhourly != 0);
+  std::int32_t n_stations = copy_integer_line(input, output, facts.subhourly);
   if (n_stations > capacity) report_too_many(list, console_out, n_stations, capacity);
   if (id_list_form) {
     copy_station_ids(input, output, stations, n_stations);
   } else {
     copy_station_details(input, output, stations, n_stations);
   }
+  facts.n_stations = n_stations;
+  if (n_stations > 0) facts.station_ids.assign(stations.ids.begin(), stations.ids.begin() + n_stations);
 
-  stn_index = station_position(stations, n_stations, stn_id);
-  if (stn_index == 0) report_station(list, console_out, stn_id, stations, n_stations);
+  for (const Series& target : targets) {
+    std::int32_t stn_index = station_position(stations, n_stations, target.stn_id);
+    if (stn_index == 0) report_station(list, console_out, target.stn_id, stations, n_stations);
+    facts.stn_index.push_back(stn_index);
+  }
+  return facts;
 }
 
 }  // namespace palbrex::surfdat

@@ -1,21 +1,36 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "textio/unit_fwd.hpp"
 
 namespace palbrex::surfdat {
 
+// One series to fill: a station by its ID and a variable by its number.
+struct Series {
+  std::int32_t stn_id = 0;
+  std::int32_t var_type = 0;
+};
+
+// What the run needs to know of the header.
+struct HeaderFacts {
+  std::int32_t n_stations = 0;
+  bool subhourly = false;
+  std::vector<std::int32_t> station_ids;  // in header order
+  std::vector<std::int32_t> stn_index;    // 1-based position of each series' station
+};
+
 // Reads and checks the header of the input file and copies it to the output
-// file line by line in its fixed layouts, adding one comment line that
-// records the interpolation, and finds the station to fill.
+// file line by line in its fixed layouts, adding one comment line per series
+// that records its interpolation, and finds each series' station.
 //
-// Returns only when the header is sound and the station listed; the input is
-// then at the first time step and the output holds the whole new header.
+// Returns only when the header is sound and every station listed; the input
+// is then at the first time step and the output holds the whole new header.
 // Otherwise the run ends here with a report in the list file and a notice on
 // the console.
-void prochd(textio::Unit& list, textio::Unit& input, textio::Unit& output, std::int32_t capacity, std::int32_t stn_id,
-            std::int32_t var_type, textio::Unit& console_out, std::int32_t& n_stations, std::int32_t& stn_index,
-            std::int32_t& subhourly);
+HeaderFacts prochd(textio::Unit& list, textio::Unit& input, textio::Unit& output, std::int32_t capacity,
+                   std::span<const Series> targets, textio::Unit& console_out);
 
 }  // namespace palbrex::surfdat

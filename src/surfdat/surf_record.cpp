@@ -70,21 +70,4 @@ void SurfRecord::want_only(std::uint32_t stations) {
 void SurfRecord::release_held_from(std::int32_t stn_index) {
   for (; stn_index <= max_stations; ++stn_index) release(*this, stn_index);
 }
-
-bool value_present(const SurfRecord& record, std::int32_t var_type, std::int32_t stn_index) {
-  auto i = static_cast<std::size_t>(stn_index - 1);
-  switch (var_type) {
-    case wind:
-      return !is_missing(record.wind_speed[i]);
-    case temp:
-      return !is_missing(record.temperature[i]);
-    case rhum:
-      return !is_missing(record.rel_humidity[i]);
-    case cloud:
-      return !is_missing(record.cloud_cover[i]);
-    default:
-      return !is_missing(record.pressure[i]);
-  }
-}
-
 }  // namespace palbrex::surfdat

@@ -107,8 +107,4 @@ enum VarType : std::int32_t { wind = 1, temp = 2, rhum = 3, cloud = 4, pressure 
 
 inline bool valid_var_type(std::int32_t var_type) { return var_type >= wind && var_type <= pressure; }
 
-// Whether the value that decides `var_type` (wind speed for wind) is present
-// for the station at 1-based position `stn_index`.
-bool value_present(const SurfRecord& record, std::int32_t var_type, std::int32_t stn_index);
-
 }  // namespace palbrex::surfdat

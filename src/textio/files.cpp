@@ -12,8 +12,6 @@ namespace palbrex::textio {
 
 namespace {
 
-constexpr std::size_t typed_name_length = 255;
-
 std::string ask_for_name(int number, Console console) {
   for (;;) {
     console.out.put("Please enter file name");
@@ -24,7 +22,7 @@ std::string ask_for_name(int number, Console console) {
     if (!console.in.read_line(line)) {
       console.in.fail_end_of_file(Message::end_of_file_asking_name, {std::to_string(number)});
     }
-    std::string_view name = opened_name(line.substr(0, typed_name_length));
+    std::string_view name = opened_name(line);
     if (!name.empty() && usable_name(name)) return std::string(name);
   }
 }

@@ -18,8 +18,11 @@ constinit std::size_t memory_where_size = 0;
 
 void append_frames(std::string& diagnostic) {
   for (const Doing* frame = innermost_frame; frame != nullptr; frame = frame->outer()) {
+    std::size_t before = diagnostic.size();
     diagnostic += "\n  ";
     frame->describe(diagnostic);
+    // A frame with nothing to say at the moment (no gap open) adds no line.
+    if (diagnostic.size() == before + 3) diagnostic.resize(before);
   }
 }
 

@@ -181,6 +181,17 @@ void Unit::rewind() {
   line_number_ = 0;
 }
 
+void Unit::position(std::int64_t offset) {
+  flush();
+  if (os::Failure failure = os::seek(handle_, static_cast<std::uint64_t>(offset))) {
+    fail_system(failure.call, failure.error);
+  }
+  read_end_ = static_cast<std::uint64_t>(offset);
+  read_since_written_ = false;
+  in_pos_ = in_end_ = 0;
+  in_eof_ = false;
+}
+
 void Unit::close() {
   if (closed_) return;
   flush();

@@ -112,6 +112,9 @@ class Unit {
 
   // Writes out buffered output and goes back to the first line.
   void rewind();
+  // Writes out buffered output and goes to byte `offset` of the file, where
+  // the next line is read or written.
+  void position(std::int64_t offset);
   // Writes out buffered output; a failure ends the run.
   void write_out() { flush(); }
   // Writes out buffered output, puts a replacement in place of the file it

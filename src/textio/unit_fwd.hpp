@@ -15,6 +15,7 @@ inline constexpr int console_out = 6;
 inline constexpr int list = 7;
 inline constexpr int input = 9;
 inline constexpr int output = 10;
+inline constexpr int change_log = 11;
 inline constexpr int scratch = 101;
 }  // namespace unit_no
 

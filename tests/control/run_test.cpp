@@ -39,7 +39,7 @@ void write_file(const fs::path& path, const std::string& bytes) { std::ofstream(
 int run_into(const fs::path& log, const fs::path& answers) {
   int in = open(answers.c_str(), O_RDONLY);
   int out = open(log.c_str(), O_WRONLY | O_APPEND);
-  int status = palbrex::control::run_palbrex(in, out, out);
+  int status = palbrex::control::run_palbrex({}, in, out, out);
   close(in);
   close(out);
   return status;

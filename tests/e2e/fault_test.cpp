@@ -210,6 +210,12 @@ std::string answers(std::string_view output_name = "out.dat") {
   return "in.dat\n" + std::string(output_name) + "\n14742\n5\n2\n";
 }
 
+// A gap that is held whole until it closes and holds more than the few MB
+// kept in memory, so its time steps go to a scratch file: 10000 missing
+// time steps, and a limit that lets the stretch be filled.
+constexpr std::size_t scratch_gap = 10000;
+std::string answers_holding_scratch_gap() { return "in.dat\nout.dat\n14742\n10001\n2\n"; }
+
 // (2A16,A64), (I4) of 1+1, (A80), (A53,I8), (A8), (8I6), (I8).
 std::vector<std::string> header_out(std::string_view comment_line = comment) {
   return {pad(dataset_line, 96),
@@ -247,7 +253,16 @@ Expected works(std::string_view comment_line = comment) {
   e.statuses = {0};
   e.files["out.dat"] = crlf(header_out(comment_line) + hour1 + hour2_filled + hour3);
   e.files["out.dat.lst"] = crlf(summary("14742") + separators + hour2_filled + hour3);
-  e.scratch_in = "{scratch}";
+  return e;
+}
+
+// A normal run of surf_input(scratch_gap) whose held time steps went through
+// a scratch file in `place`.
+Expected works_through_scratch(std::string place = "{scratch}") {
+  Expected e;
+  e.statuses = {0};
+  e.unchecked = {"out.dat", "out.dat.lst"};
+  e.scratch_in = std::move(place);
   return e;
 }
 
@@ -513,8 +528,7 @@ std::vector<FaultCase> fault_cases() {
     std::string name = dir + "/" + std::string(300 - dir.size() - 1, 'n');
     FaultCase c{.name = "input_name_of_300_characters",
                 .given = {directory("sub"), directory(dir), file(name, surf_input(1))},
-                .answers = name + "\nout.dat\n14742\n5\n2\n",
-                .waiting_for = "names used whole: today an answer is cut to 80 characters"};
+                .answers = name + "\nout.dat\n14742\n5\n2\n"};
     c.expect = works();
     c.expect.files["out.dat.lst"] =
         crlf(summary("14742", "out.dat", "Temp    ", name) + separators + hour2_filled + hour3);
@@ -590,11 +604,14 @@ std::vector<FaultCase> fault_cases() {
   }
 
   // Where the scratch file goes when TMP names no directory.
+  Given scratch_gap_input = made_file("in.dat", [] { return surf_input(scratch_gap); });
   auto scratch_row = [&](std::string name, std::vector<Given> extra, std::vector<EnvSetting> env, std::string place) {
-    FaultCase c{.name = std::move(name), .given = {input}, .answers = answers(), .env = std::move(env)};
+    FaultCase c{.name = std::move(name),
+                .given = {scratch_gap_input},
+                .answers = answers_holding_scratch_gap(),
+                .env = std::move(env)};
     c.given.insert(c.given.end(), extra.begin(), extra.end());
-    c.expect = works();
-    c.expect.scratch_in = std::move(place);
+    c.expect = works_through_scratch(std::move(place));
     return c;
   };
   t.push_back(scratch_row("tmp_missing_tmpdir_set", {directory("tmpdir")},
@@ -614,25 +631,25 @@ std::vector<FaultCase> fault_cases() {
   }
   // TMP names a directory the run may not write in: the scratch open fails.
   t.push_back({.name = "tmp_unwritable",
-               .given = {input, directory("locked")},
-               .answers = answers(),
+               .given = {scratch_gap_input, directory("locked")},
+               .answers = answers_holding_scratch_gap(),
                .env = {{"TMP", "{work}/locked"}},
                .as_nobody = true,
                .expect = ends_in_gap({"Permission denied", "errno 13", "(unit 101"})});
-  // The scratch file's file system fills up: 1001 held time steps of 72
+  // The scratch file's file system fills up: the held time steps of 72
   // bytes do not fit in 16 KiB.
   t.push_back({.name = "scratch_file_system_full",
-               .given = {made_file("in.dat", [] { return surf_input(1000); })},
-               .answers = answers(),
+               .given = {scratch_gap_input},
+               .answers = answers_holding_scratch_gap(),
                .scratch_on_small_tmpfs = true,
                .expect = ends_in_gap({"No space left on device", "errno 28", "(unit 101"})});
 
-  // Interrupted in the middle of a gap of 300000 time steps.
+  // Interrupted in the middle of a held gap of 300000 time steps.
   for (auto [name, sig] : {std::pair{"interrupted_by_sigint", SIGINT}, std::pair{"interrupted_by_sigterm", SIGTERM},
                            std::pair{"interrupted_by_sigkill", SIGKILL}}) {
     FaultCase c{.name = name,
                 .given = {made_file("in.dat", [] { return surf_input(300000); })},
-                .answers = answers(),
+                .answers = "in.dat\nout.dat\n14742\n300001\n2\n",
                 .interrupt_with = sig};
     c.expect.signal = sig;
     c.expect.scratch_in = "{scratch}";

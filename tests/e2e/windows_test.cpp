@@ -7,7 +7,9 @@
 //
 // Every row runs the time-step gap of the case folder gap_temp_filled, so
 // the bytes expected are that case's hand-worked ones, with the summary's
-// name lines as the names typed (each padded with blanks to 80 columns).
+// name lines as the names typed (each padded with blanks to 80 columns);
+// the rows about the scratch file hold a gap larger than memory keeps
+// instead, and check only that the new files are there.
 // Each row checks the exit status, the first line of standard error, the
 // exact bytes of every file in the working directory (nothing else may be
 // there), that no scratch file is left, and where the scratch file was made.
@@ -66,9 +68,12 @@ struct WindowsCase {
   int status = 0;
   std::vector<std::string> first_line = {};  // texts of the first line of standard error; none: no output
   bool output_replaced = true;               // else the old bytes stay
+  // The input holds a gap of 10000 time steps, held whole (a limit of
+  // 10001), whose time steps go to a scratch file.
+  bool held_gap = false;
   // Where the scratch file is made: "{scratch}", "{work}" or the root "/";
-  // empty when the run ends before it needs one.
-  std::string scratch_in = "{scratch}";
+  // empty when the run needs none.
+  std::string scratch_in = "";
 };
 
 // The name as Windows reads it, as a path of this machine under `work`.
@@ -172,7 +177,7 @@ class HeldOpen {
     int in[2];
     int out[2];
     if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe");
-    std::vector<std::string> command = command_for(PALBREX_BINARY, {});
+    std::vector<std::string> command = command_for(PALBREX_BINARY, {}, {});
     std::vector<char*> argv;
     for (std::string& word : command) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -230,10 +235,14 @@ std::vector<WindowsCase> windows_cases() {
   std::string root_or_work = access("/", W_OK | X_OK) == 0 ? "/" : "{work}";
   const std::string in_use = "file in use by another program";
   return {
-      {.name = "scratch_in_tmp"},
-      {.name = "scratch_in_drive_root_when_tmp_is_unset", .env = {{"TMP", std::nullopt}}, .scratch_in = root_or_work},
+      {.name = "scratch_in_tmp", .held_gap = true, .scratch_in = "{scratch}"},
+      {.name = "scratch_in_drive_root_when_tmp_is_unset",
+       .env = {{"TMP", std::nullopt}},
+       .held_gap = true,
+       .scratch_in = root_or_work},
       {.name = "scratch_in_drive_root_when_tmp_is_no_directory",
        .env = {{"TMP", "{work}/missing"}},
+       .held_gap = true,
        .scratch_in = root_or_work},
       {.name = "backslash_separates_directories",
        .input_name = "data\\in.dat",
@@ -274,8 +283,7 @@ std::vector<WindowsCase> windows_cases() {
        .console_closed = true,
        .status = 12,
        .first_line = {"Broken pipe", "WriteFile", "(unit 6)"},
-       .output_replaced = false,
-       .scratch_in = ""},
+       .output_replaced = false},
   };
 }
 
@@ -297,7 +305,16 @@ TEST_P(WindowsRun, Run) {
   // The given files: the input, and the old file another program holds.
   std::map<std::string, std::string> expected;
   fs::path input = on_disk(work, c.input_name, c.code_page);
-  fs::copy_file(gap_case / "files" / "in.dat", input);
+  if (c.held_gap) {
+    std::string text =
+        "SURF.DAT        2.0             A held gap\n1\nOne station\nNONE\n1995 1 1 1995 1 23 0 1\n725\n"
+        "1995 1 1\n2.0 180.0 30 5 280.0 80 1013.0 1\n";
+    for (int i = 0; i < 10000; ++i) text += "1995 1 2\n2.0 180.0 30 5 9999.0 80 1013.0 1\n";
+    text += "1995 1 3\n2.0 180.0 30 5 281.0 80 1013.0 1\n";
+    std::ofstream(input, std::ios::binary) << text;
+  } else {
+    fs::copy_file(gap_case / "files" / "in.dat", input);
+  }
   expected[input.lexically_relative(work).string()] = read_bytes(input);
   const std::string old_bytes = "an old file, held open\r\n";
   if (c.held_open) {
@@ -313,7 +330,9 @@ TEST_P(WindowsRun, Run) {
   }
   {
     std::ofstream answers(logs / "answers", std::ios::binary);
-    answers << c.input_name << "\n" << c.output_name << "\n" << read_bytes(gap_case / "stdin").substr(15);
+    answers << c.input_name << "\n"
+            << c.output_name << "\n"
+            << (c.held_gap ? "725\n10001\n2\n" : read_bytes(gap_case / "stdin").substr(15));
   }
   ASSERT_EQ(read_bytes(gap_case / "stdin").substr(0, 15), "in.dat\nout.dat\n") << "the case's answers changed";
 
@@ -339,8 +358,9 @@ TEST_P(WindowsRun, Run) {
   }
   if (c.output_replaced) {
     std::string output = on_disk(work, c.output_name, c.code_page).lexically_relative(work).string();
-    expected[output] = read_bytes(gap_case / "expect" / "out.dat");
-    if (c.status == 0) expected[output + ".lst"] = expected_list(c);
+    expected[output] = c.held_gap ? read_bytes(work / output) : read_bytes(gap_case / "expect" / "out.dat");
+    if (c.status == 0) expected[output + ".lst"] = c.held_gap ? read_bytes(work / (output + ".lst")) : expected_list(c);
+    if (c.held_gap) EXPECT_FALSE(expected[output].empty()) << "no new file";
   }
   EXPECT_EQ(files_under(work), expected) << "the files in the working directory";
   ScratchWatch::Made made = watch.made();

@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int in = open((directory / "answers").c_str(), O_RDONLY);
   int out = open("/dev/null", O_WRONLY);
   if (in < 0 || out < 0) std::abort();
-  int status = palbrex::control::run_palbrex(in, out, out);
+  int status = palbrex::control::run_palbrex({}, in, out, out);
   close(in);
   close(out);
   if (status != 0 && status != 1 && status != 4 && status != 8 && status != 12 && status != 16) std::abort();

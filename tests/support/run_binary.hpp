@@ -68,17 +68,19 @@ inline std::string windows_path(const std::string& path) {
   return converted;
 }
 
-// The command that starts `binary` with `env`. A Windows program under wine
+// The command that starts `binary` with `arguments` and `env`. A Windows program under wine
 // takes TMP and the like from its own registry, not from the environment it
 // is started with, so its settings are made by a Windows command shell just
 // before it starts; the shell passes on standard input and output and the
 // program's exit status. The shell line has no quoting: the paths of the
 // tests hold no blank or shell character.
-inline std::vector<std::string> command_for(const std::filesystem::path& binary, const std::vector<EnvSetting>& env) {
+inline std::vector<std::string> command_for(const std::filesystem::path& binary, const std::vector<EnvSetting>& env,
+                                            const std::vector<std::string>& arguments) {
   if (!windows_program) {
     std::vector<std::string> command;
     if (!emulator.empty()) command.emplace_back(emulator);
     command.push_back(binary.string());
+    command.insert(command.end(), arguments.begin(), arguments.end());
     return command;
   }
   auto checked = [](std::string text, std::string_view refused) {
@@ -91,18 +93,25 @@ inline std::vector<std::string> command_for(const std::filesystem::path& binary,
     line += "set " + checked(name + "=" + windows_path(value.value_or("")), shell_characters) + "&& ";
   }
   line += checked(windows_path(binary.string()), " \"&|<>^%");
+  // Wine passes a quote in the line on as a quote the program sees: the
+  // arguments go bare, so none may be empty or hold a blank.
+  for (const std::string& argument : arguments) {
+    if (argument.empty()) throw std::invalid_argument("an empty argument cannot go on a shell line");
+    line += " " + checked(argument, " \"&|<>^%");
+  }
   return {std::string(emulator), "cmd", "/c", line};
 }
 
-// Runs `binary` in `work` with `stdin_path` on standard input; standard
-// output and error go to files in `logs`, or standard output to a pipe
-// whose reader has gone when `console_closed`.
+// Runs `binary` with `arguments` in `work` with `stdin_path` on standard
+// input; standard output and error go to files in `logs`, or standard output
+// to a pipe whose reader has gone when `console_closed`.
 inline Outcome run_binary(const std::filesystem::path& binary, const std::filesystem::path& work,
                           const std::filesystem::path& stdin_path, const std::filesystem::path& logs,
-                          const std::vector<EnvSetting>& env, bool console_closed = false) {
+                          const std::vector<EnvSetting>& env, bool console_closed = false,
+                          const std::vector<std::string>& arguments = {}) {
   std::filesystem::path out_path = logs / "stdout";
   std::filesystem::path err_path = logs / "stderr";
-  std::vector<std::string> command = command_for(binary, env);
+  std::vector<std::string> command = command_for(binary, env, arguments);
   std::vector<char*> argv;
   for (std::string& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);

@@ -57,6 +57,11 @@ STEP2_OUT = ["1995   1   2", "    3.000  180.000    0    8   -1.250  100 1012.75
 ANSWERS = "in.dat\nout.dat\n14742\n5\n2\n"
 
 
+def answers_as_arguments(input_name="in.dat", output_name="out.dat"):
+    """The answers of ANSWERS (with these names) on the command line."""
+    return ["-q", "-s", "14742", "-l", "5", "-t", "temperature", input_name, output_name]
+
+
 def summary(input_name="in.dat", output_name="out.dat"):
     return [
         "", "", "",
@@ -99,11 +104,12 @@ def with_step2(station_line):
     return "\n".join(rows) + "\n"
 
 
-def write_case(name, *, status, files, expect, stdin=ANSWERS, stdout=None, stderr=None):
-    """files: {name: text, or None for a directory}; expect: {name: text}."""
+def write_case(name, *, status, files, expect, stdin=ANSWERS, stdout=None, stderr=None, args=None):
+    """files: {name: text, or None for a directory}; expect: {name: text};
+    args: the same answers as arguments, for a run both ways."""
     assert name.startswith("fault_")
     write_case_folder(name, stdin=stdin, status=status, files=files, expect=expect, stdout=stdout, stderr=stderr,
-                      encoding="latin-1")
+                      args=args, encoding="latin-1")
 
 
 # --------------------------------------------------------------------------
@@ -131,6 +137,17 @@ BAD_VALUES = [
      ["malformed repeat count", "at line 10, column 9"]),
 ]
 
+# A change log follows the output: a failed run puts it in place no more
+# than the output.
+write_case(
+    "fault_number_letter_with_change_log", status=4,
+    files={"in.dat": with_step2("3 180 0 8 27x.5 100 1012.75 2")},
+    expect={},
+    stdin=None,
+    stderr=["(unit 9, file 'in.dat')", "'x'"],
+    args=["--log=changes.csv"] + answers_as_arguments(),
+)
+
 for name, station_line, status, texts in BAD_VALUES:
     write_case(
         name, status=status,
@@ -138,6 +155,7 @@ for name, station_line, status, texts in BAD_VALUES:
         expect={},
         stdout=lines(PROMPTS),
         stderr=["(unit 9, file 'in.dat')"] + texts,
+        args=answers_as_arguments(),
     )
 
 FULL_INPUT = "\n".join(INPUT) + "\n"
@@ -247,6 +265,7 @@ write_case(
     stdin="indir\nout.dat\n14742\n5\n2\n",
     stdout=lines(PROMPTS[:2]),
     stderr=["(unit 9, file 'indir')", "Is a directory", "errno 21"],
+    args=answers_as_arguments(input_name="indir"),
 )
 
 # The output name is in a directory that does not exist.
@@ -257,6 +276,7 @@ write_case(
     stdin="in.dat\nnodir/out.dat\n14742\n5\n2\n",
     stdout=lines(UP_TO_OUTPUT_NAME),
     stderr=["(unit 10, file 'nodir/out.dat')", "No such file or directory", "errno 2]"],
+    args=answers_as_arguments(output_name="nodir/out.dat"),
 )
 
 # Output name is a directory: ends at the output open; no list file yet.
@@ -300,4 +320,23 @@ write_case(
             + "Please enter file name" + CRLF + " UNIT 9:"
             + "Please enter file name" + CRLF + " UNIT 9:"
             + lines(PROMPTS[2:])),
+)
+
+# --------------------------------------------------------------------------
+# Names are used whole: a 300-character input name (a sub-folder, then the
+# file) is opened as typed and shown whole in the summary, past column 80.
+# --------------------------------------------------------------------------
+
+LONG_INPUT = "s" * 120 + "/" + "i" * 175 + ".dat"
+assert len(LONG_INPUT) == 300
+write_case(
+    "fault_input_name_300_characters", status=0,
+    files={LONG_INPUT: FULL_INPUT},
+    expect={
+        "out.dat": lines(HEADER_OUT + STEP1_OUT + STEP2_OUT),
+        "out.dat.lst": lines(summary(input_name=LONG_INPUT)),
+    },
+    stdin=LONG_INPUT + "\nout.dat\n14742\n5\n2\n",
+    stdout=lines(PROMPTS),
+    args=answers_as_arguments(input_name=LONG_INPUT),
 )

@@ -140,6 +140,18 @@ def summary(stn_id, limit, var_type):
 
 SEPARATORS = [" " + "-" * 50, " ", " " + "-" * 50]
 
+# The change log: the variable's name and the fields it owns (tested first),
+# and where each field stands in the 56-column station line.
+VARIABLE_NAMES = {1: "wind", 2: "temperature", 3: "humidity", 4: "clouds", 5: "pressure"}
+LOG_FIELDS = {
+    1: [("ws", "wind_speed"), ("wd", "wind_dir")],
+    2: [("t", "temperature")],
+    3: [("rh", "rel_humidity")],
+    4: [("cc", "cloud_cover"), ("aux", "cloud_aux")],
+    5: [("p", "pressure")],
+}
+FIELD_COLUMNS = {2: slice(19, 23), 3: slice(24, 28), 4: slice(29, 37), 5: slice(38, 42), 6: slice(43, 51)}
+
 # --------------------------------------------------------------------------
 # Case writer
 # --------------------------------------------------------------------------
@@ -186,10 +198,46 @@ def write_case(name, ids, stn_id, limit, var_type, steps, fills, blocks,
         for n in block:
             lst += out_step(n)
 
+    files = {"in.dat": "\n".join(inp) + "\n"}
+    expect = {"out.dat": "".join(l + CRLF for l in out), "out.dat.lst": "".join(l + CRLF for l in lst)}
     write_case_folder(name, stdin="in.dat\nout.dat\n%d\n%d\n%d\n" % (stn_id, limit, var_type), status=0,
-                      files={"in.dat": "\n".join(inp) + "\n"},
-                      expect={"out.dat": "".join(l + CRLF for l in out),
-                              "out.dat.lst": "".join(l + CRLF for l in lst)})
+                      args=["--quiet", "--station", str(stn_id), "-l", str(limit), "--variable=%d" % var_type,
+                            "in.dat", "out.dat"],
+                      files=files, expect=expect)
+
+    # The same run with a change log, from the same hand-worked values: one
+    # row per owned field of every time step of every block.
+    position = max(i for i, v in enumerate(ids, 1) if v == stn_id)
+    owned = LOG_FIELDS[var_type]
+    rows = ["station,variable,year,jday,hour,second,field,old,new,filled"]
+    tally = {True: [0, 0], False: [0, 0]}  # filled: [gaps, missing time steps]
+    for block in blocks:
+        filled = any(n in fills for n in block)
+        closing_tokens = steps[block[-1] - 1][1][position - 1].split()
+        closed = closing_tokens[FIELDS[owned[0][0]]] not in (M, MI)
+        tally[filled][0] += 1
+        tally[filled][1] += len(block) - 1 if closed else len(block)
+        for n in block:
+            t = steps[n - 1][0]
+            year, jday, hour, second = (t[4], t[5], t[6], t[7]) if subhourly else (t[0], t[1], t[2], "")
+            old_line = station_line(steps[n - 1][1][position - 1].split())
+            new_line = out_step(n)[position]
+            for field, log_name in owned:
+                k = FIELDS[field]
+                cols = slice(1 + 9 * k, 9 + 9 * k) if k < 2 else FIELD_COLUMNS[k]
+                rows.append(",".join([str(stn_id), VARIABLE_NAMES[var_type], str(int(year)), str(int(jday)),
+                                      str(int(hour)), second if second == "" else str(int(second)), log_name,
+                                      old_line[cols].strip(), new_line[cols].strip(), "yes" if filled else "no"]))
+    def counted(n, thing):
+        return "%d %s%s" % (n, thing, "" if n == 1 else "s")
+    line = "palbrex: %s at station %d: %s filled (%s), %d left as they were (%s); wrote out.dat, out.dat.lst and " \
+        "changes.csv" % (VARIABLE_NAMES[var_type], stn_id, counted(tally[True][0], "gap"),
+                         counted(tally[True][1], "time step"), tally[False][0], counted(tally[False][1], "time step"))
+    write_case_folder("log_" + name[len("gap_"):], stdin=None, status=0,
+                      args=["-s", str(stn_id), "-l", str(limit), "-t", VARIABLE_NAMES[var_type],
+                            "--log", "changes.csv", "in.dat", "out.dat"],
+                      files=files, expect=dict(expect, **{"changes.csv": "".join(r + "\n" for r in rows)}),
+                      args_stderr=[line])
 
 
 def hours(first, last):
@@ -538,3 +586,55 @@ write_case(
     [[2, 3, 4]],
     subhourly=True,
 )
+
+# --------------------------------------------------------------------------
+# Several series in one run: station 725, temperature then humidity, limit 5,
+# with overlapping gaps. Each is filled as its single run would fill it; the
+# list file names both series in its summary and puts each stretch whole, in
+# input order of its first time step, under a line that names it.
+# Temperature (hours 2, 3; closing 4): 280.0 -> 283.0, weight 0.33333334,
+#   D = 3.0, S = 1.0000000298 stored as 1.0: 281.000, 282.000, 283.000
+# Humidity (hours 3, 4; closing 5): 80 -> 86, S = 6 * 0.33333334 stored as
+#   2.0: X = 2, 4, 6 -> 82, 84, 86
+# --------------------------------------------------------------------------
+
+T = hours(1, 6)
+MANY_STEPS = [
+    (T[0], ["2.0 180.0 30 5 280.0 80 1013.0 1"]),
+    (T[1], ["2.0 180.0 30 5 " + M + " 80 1013.0 1"]),
+    (T[2], ["2.0 180.0 30 5 " + M + " " + MI + " 1013.0 1"]),
+    (T[3], ["2.0 180.0 30 5 283.0 " + MI + " 1013.0 1"]),
+    (T[4], ["2.0 180.0 30 5 284.0 86 1013.0 1"]),
+    (T[5], ["2.0 180.0 30 5 284.0 86 1013.0 1"]),
+]
+MANY_OUT = [  # the station line of each hour as written
+    "2.0 180.0 30 5 280.0 80 1013.0 1",
+    "2.0 180.0 30 5 281.000 80 1013.0 1",
+    "2.0 180.0 30 5 282.000 82 1013.0 1",
+    "2.0 180.0 30 5 283.000 84 1013.0 1",
+    "2.0 180.0 30 5 284.0 86 1013.0 1",
+    "2.0 180.0 30 5 284.0 86 1013.0 1",
+]
+
+
+def many_step(n):
+    return [time_line(MANY_STEPS[n - 1][0], False), station_line(MANY_OUT[n - 1].split())]
+
+
+hin, hout = header([725], 725, 2, False)
+many_in = list(hin)
+for t, rows in MANY_STEPS:
+    many_in.append(" ".join(t))
+    many_in += rows
+many_out = hout[:1] + ["   3", hout[2], ADDED[2] + I("725", 8), ADDED[3] + I("725", 8)] + hout[4:]
+for n in range(1, 7):
+    many_out += many_step(n)
+many_lst = summary(725, 5, 2)
+many_lst[10:12] = [" Interpolate Station IDs:   725", " Interpolation Types:      " + LABELS[2] + LABELS[3]]
+many_lst += SEPARATORS + [" Station 725 Temp: 3 time steps, filled"] + many_step(2) + many_step(3) + many_step(4)
+many_lst += SEPARATORS + [" Station 725 RHum: 3 time steps, filled"] + many_step(3) + many_step(4) + many_step(5)
+write_case_folder("many_overlapping_gaps", stdin=None, status=0,
+                  args=["-q", "-s", "725", "-l", "5", "-t", "temperature,humidity", "in.dat", "out.dat"],
+                  files={"in.dat": "\n".join(many_in) + "\n"},
+                  expect={"out.dat": "".join(l + CRLF for l in many_out),
+                          "out.dat.lst": "".join(l + CRLF for l in many_lst)})

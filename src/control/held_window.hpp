@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "surfdat/surf_record.hpp"
+#include "textio/unit.hpp"
+
+namespace palbrex::control {
+
+// The time steps held back from the output while a gap that may yet be
+// filled is open, in input order.
+//
+// A held time step passes through its text, as the record layout writes it
+// and reads it back. While every value of every held time step fits its
+// field and they take no more than a few MB, the steps are kept as they are
+// instead, which gives the same values again; otherwise their text goes to
+// one scratch file for the run (unit 101), made when first needed and
+// emptied for reuse whenever every held time step has gone.
+class HeldWindow {
+ public:
+  HeldWindow(bool subhourly, std::int32_t n_stations) : subhourly_(subhourly), n_stations_(n_stations) {}
+
+  [[nodiscard]] bool empty() const { return count_ == 0; }
+  [[nodiscard]] std::int64_t size() const { return count_; }
+
+  // Holds the time step numbered `seq` (one more than the last one held).
+  void hold(const surfdat::SurfRecord& step, std::int64_t seq);
+
+  // Each held time step numbered below `keep_from` goes, in order, to
+  // release(step, seq); the others stay held.
+  template <class Release>
+  void release_before(std::int64_t keep_from, Release&& release) {
+    if (count_ == 0 || first_seq_ >= keep_from) return;
+    if (!in_text_) {
+      while (!memory_.empty() && first_seq_ < keep_from) {
+        release(memory_.front(), first_seq_);
+        memory_.pop_front();
+        ++first_seq_;
+        --count_;
+      }
+      return;
+    }
+    start_reading();
+    std::int64_t held = count_;
+    kept_.clear();
+    for (std::int64_t i = 0; i < held; ++i) {
+      read_next();
+      std::int64_t seq = first_seq_ + i;
+      if (seq < keep_from) {
+        release(step_, seq);
+      } else {
+        kept_.push_back(step_);
+      }
+    }
+    start_writing();
+    for (const surfdat::SurfRecord& step : kept_) hold(step, keep_from + count_);
+  }
+
+ private:
+  // Few enough time steps kept as they are that memory stays flat.
+  static constexpr std::size_t memory_budget = std::size_t{4} << 20;
+
+  void write_text(const surfdat::SurfRecord& step);
+  void start_reading();
+  void read_next();
+  void start_writing();
+
+  bool subhourly_;
+  std::int32_t n_stations_;
+  std::int64_t first_seq_ = 0;
+  std::int64_t count_ = 0;
+  bool in_text_ = false;
+  std::deque<surfdat::SurfRecord> memory_;
+  std::unique_ptr<textio::Unit> scratch_;
+  surfdat::SurfRecord step_;
+  std::vector<surfdat::SurfRecord> kept_;
+};
+
+}  // namespace palbrex::control

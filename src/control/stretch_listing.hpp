@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "control/change_log.hpp"
+#include "control/written_store.hpp"
+#include "gapfill/gap_tracker.hpp"
+#include "surfdat/prochd.hpp"
+#include "surfdat/surf_record.hpp"
+#include "textio/unit.hpp"
+
+namespace palbrex::control {
+
+// What the run did with the stretches of its series, for the closing line.
+struct StretchTally {
+  std::int64_t gaps_filled = 0;
+  std::int64_t steps_filled = 0;
+  std::int64_t gaps_left = 0;
+  std::int64_t steps_left = 0;
+};
+
+// Puts every stretch handled into the list file, and its values into the
+// change log when there is one, as its time steps are written to the output.
+//
+// With one series, a stretch starts with three separator lines, written when
+// it opens, and its time steps follow as they are written. With several,
+// each stretch is put whole, in input order of its first time step: the
+// separators, a line naming its station, variable, length and whether it
+// was filled, then its time steps.
+class StretchListing {
+ public:
+  StretchListing(textio::Unit& list, ChangeLog* log, std::vector<surfdat::Series> series,
+                 const surfdat::HeaderFacts& facts);
+
+  // A stretch of series `s` opens at time step `seq`.
+  void open(std::size_t s, std::int64_t seq, const surfdat::SurfRecord& step);
+  // The open stretch of series `s` ends at time step `last_seq`.
+  void close(std::size_t s, std::int64_t last_seq, std::int32_t length, bool filled, bool closed);
+  // A time step written to the output (its bytes from `before` on), as read
+  // and as written: to every stretch it belongs to.
+  void written(const surfdat::SurfRecord& as_read, const surfdat::SurfRecord& as_written, std::int64_t seq,
+               textio::Unit& output, textio::Unit::OutputMark before);
+
+  // Where in the input the first stretch not yet listed opens, for a
+  // diagnostic; empty when there is none.
+  [[nodiscard]] std::string where() const;
+  [[nodiscard]] StretchTally tally() const;
+
+ private:
+  static constexpr std::int64_t open_end = std::numeric_limits<std::int64_t>::max();
+
+
+  struct Stretch {
+    std::size_t series;
+    std::int64_t first;
+    std::int64_t last = open_end;
+    std::int32_t length = 0;
+    bool filled = false;
+    std::string where;
+  };
+
+  void log_step(const Stretch& stretch, const surfdat::SurfRecord& as_read, const surfdat::SurfRecord& as_written);
+  void put_done_stretches(std::int64_t written_up_to);
+  void put_whole(const Stretch& stretch);
+
+  textio::Unit& list_;
+  ChangeLog* log_;
+  std::vector<surfdat::Series> series_;
+  std::vector<std::size_t> stations_;
+  std::vector<StretchTally> tallies_;
+  bool one_series_;
+  bool subhourly_;
+  std::int32_t n_stations_;
+  std::deque<Stretch> stretches_;    // in order of their first time step
+  // From the first time step of the first stretch still to be put on: the
+  // lines written, and for the change log each step as read and as written.
+  WrittenStore written_;
+  std::deque<std::pair<surfdat::SurfRecord, surfdat::SurfRecord>> logged_;
+  std::vector<Stretch*> open_;       // per series, its open stretch
+};
+
+}  // namespace palbrex::control

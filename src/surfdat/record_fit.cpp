@@ -1,0 +1,42 @@
+#include "surfdat/record_fit.hpp"
+
+#include <utility>
+
+namespace palbrex::surfdat {
+
+namespace {
+
+// Iw holds -(10^(w-1) - 1) .. 10^w - 1.
+bool fits_i4(std::int32_t v) { return v >= -999 && v <= 9999; }
+bool fits_i5(std::int32_t v) { return v >= -9999 && v <= 99999; }
+
+// F8.3 holds -999.999 .. 9999.999 once rounded to three decimals; no
+// single-precision value lies on either rounding boundary.
+bool fits_f83(float v) {
+  double d = v;
+  return d > -999.9995 && d < 9999.9995;
+}
+
+}  // namespace
+
+bool fits_layout(std::int32_t subhourly, std::int32_t n_stations, const SurfRecord& r) {
+  bool time_fits = fits_i4(r.end_year) && fits_i4(r.end_jday) && fits_i4(r.end_hour);
+  if (subhourly != 0) {
+    time_fits = time_fits && fits_i4(r.beg_year) && fits_i4(r.beg_jday) && fits_i4(r.beg_hour) && fits_i5(r.beg_sec) &&
+                fits_i5(r.end_sec);
+  }
+  if (!time_fits) return false;
+  for (std::size_t s = 0; std::cmp_less(s, n_stations); ++s) {
+    // A line held unconverted is in the layout: its values fit.
+    std::uint32_t bit = station_bit(static_cast<std::int32_t>(s) + 1);
+    if ((r.held.stations & ~r.wanted & bit) != 0) continue;
+    if (!(fits_f83(r.wind_speed[s]) && fits_f83(r.wind_dir[s]) && fits_i4(r.cloud_aux[s]) &&
+          fits_i4(r.cloud_cover[s]) && fits_f83(r.temperature[s]) && fits_i4(r.rel_humidity[s]) &&
+          fits_f83(r.pressure[s]) && fits_i4(r.obs_code[s]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace palbrex::surfdat

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "surfdat/surf_record.hpp"
+
+namespace palbrex::surfdat {
+
+// One of the eight values of a station, as the record holds it.
+struct Field {
+  std::string_view name;  // as the change log names it
+  SurfRecord::PerStation<float> SurfRecord::*real = nullptr;
+  SurfRecord::PerStation<std::int32_t> SurfRecord::*integer = nullptr;
+};
+
+// How a field of a filled stretch gets its values.
+enum class Fill : std::uint8_t {
+  real,       // the straight line from the last value to the closing one
+  direction,  // the same, the shorter way round the circle
+  integer,    // the straight line, rounded half away from zero
+  closing,    // the closing time step's value throughout
+};
+
+struct OwnedField {
+  Field field;
+  Fill fill;
+};
+
+// What a variable of the run means: the value that decides a gap, the values
+// a fill changes, and the texts that name it.
+struct Variable {
+  VarType type;
+  std::string_view option_name;    // on the command line and in the change log
+  std::string_view summary_label;  // 8 characters, the list file's summary
+  std::string_view added_comment;  // 53 characters, the output header's new comment
+  Field tested;
+  std::array<OwnedField, 2> owned_fields;
+  std::size_t owned_count;
+
+  [[nodiscard]] std::span<const OwnedField> owned() const { return {owned_fields.data(), owned_count}; }
+  // Whether the tested value of the station at 0-based position `s` is there.
+  [[nodiscard]] bool present(const SurfRecord& record, std::size_t s) const {
+    return tested.real != nullptr ? !is_missing((record.*tested.real)[s]) : !is_missing((record.*tested.integer)[s]);
+  }
+};
+
+// The five variables, in the order of their numbers 1-5.
+const std::array<Variable, 5>& variables();
+
+// The variable of a valid var_type (1-5).
+const Variable& variable(std::int32_t var_type);
+
+}  // namespace palbrex::surfdat

@@ -1,0 +1,54 @@
+#!/usr/bin/env python3
+"""Writes the usage_* end-to-end cases: command lines that cannot be taken.
+
+Run from anywhere: python3 tests/e2e/cases/make_usage_cases.py
+It rewrites every usage_<name>/ folder listed below and nothing else.
+
+Each is refused with status 2 before any file is opened: the input and an
+old output stay as they were, and nothing is created.
+"""
+
+import sys
+
+sys.dont_write_bytecode = True  # no __pycache__ folder among the cases
+from case_folder import write_case_folder  # noqa: E402
+
+INPUT = ("SURF.DAT        2.0             Hand-made hourly test data\n1\nTwo hours at one station\nNONE\n"
+         "1995 1 1 1995 1 2 0 1\n14742\n1995 1 1\n2.5 270.0 9999 5 283.15 75 1013.2 1\n")
+OLD_OUTPUT = "an old output that must stay\n"
+HINT = "Try 'palbrex --help' for more information."
+GOOD = ["-s", "14742", "-l", "5", "-t", "wind"]
+
+CASES = [
+    # name, arguments, what the first line says
+    ("unknown_long_option", GOOD + ["--fill-all", "in.dat", "out.dat"], "palbrex: unknown option '--fill-all'"),
+    ("unknown_short_option", GOOD + ["-x", "in.dat", "out.dat"], "palbrex: unknown option '-x'"),
+    ("option_without_value", ["in.dat", "out.dat", "-s", "14742", "-l", "5", "--variable"],
+     "palbrex: option '--variable' needs a value"),
+    ("no_operands", GOOD, "palbrex: missing INPUT and OUTPUT"),
+    ("missing_output", GOOD + ["in.dat"], "palbrex: missing OUTPUT"),
+    ("extra_argument", GOOD + ["in.dat", "out.dat", "more.dat"], "palbrex: extra argument 'more.dat'"),
+    ("missing_station", ["-l", "5", "-t", "wind", "in.dat", "out.dat"], "palbrex: missing --station"),
+    ("variable_unknown_name", ["-s", "14742", "-l", "5", "-t", "rain", "in.dat", "out.dat"],
+     "palbrex: a variable must be wind, temperature, humidity, clouds, pressure or 1-5, not 'rain'"),
+    ("variable_number_six", ["-s", "14742", "-l", "5", "--variable=6", "in.dat", "out.dat"],
+     "not '6'"),
+    ("variable_name_in_capitals", ["-s", "14742", "-l", "5", "-t", "Wind", "in.dat", "out.dat"],
+     "not 'Wind'"),
+    ("station_not_a_number", ["-s", "147x2", "-l", "5", "-t", "wind", "in.dat", "out.dat"],
+     "palbrex: a station must be a whole number from -2147483648 to 2147483647, not '147x2'"),
+    ("station_decimal", ["--station=14742.0", "-l", "5", "-t", "wind", "in.dat", "out.dat"], "not '14742.0'"),
+    ("limit_out_of_range", ["-s", "14742", "--limit", "2147483648", "-t", "wind", "in.dat", "out.dat"],
+     "palbrex: the limit must be a whole number from -2147483648 to 2147483647, not '2147483648'"),
+    ("station_list_with_empty_item", ["-s", "14742,", "-l", "5", "-t", "wind", "in.dat", "out.dat"], "not ''"),
+    ("station_given_twice", ["-s", "14742,725,14742", "-l", "5", "-t", "wind", "in.dat", "out.dat"],
+     "palbrex: '14742' is given twice"),
+    ("variable_list_with_bad_item", ["-s", "14742", "-l", "5", "-t", "wind,rain", "in.dat", "out.dat"], "not 'rain'"),
+    ("limit_empty", ["-s", "14742", "--limit=", "-t", "wind", "in.dat", "out.dat"], "not ''"),
+    ("empty_output_name", GOOD + ["in.dat", ""], "palbrex: empty file name for OUTPUT"),
+]
+
+for name, arguments, first_line in CASES:
+    write_case_folder("usage_" + name, stdin=None, status=2,
+                      files={"in.dat": INPUT, "out.dat": OLD_OUTPUT}, expect={},
+                      args=arguments, args_stderr=[first_line, HINT])

@@ -1,0 +1,196 @@
+#!/usr/bin/env python3
+"""The many-series run against the single runs it stands for.
+
+usage: merge_property.py PALBREX GEN_SURFDAT WORKDIR
+
+On generated files with gaps of every variable at every station (hourly and
+sub-hourly, both header forms, several hour limits), one run fills many
+series; each series is also filled by a single run of its own. The output
+of the one run must be the field-by-field merge of the single runs'
+outputs: each series' own values from its single run, every other value as
+in any single run, and the header of a single run with one added comment
+line per series, in the order the series were given. Exits 0 when every
+case holds; otherwise prints the first difference and exits 1.
+"""
+import os
+import subprocess
+import sys
+
+# The columns (0-based, end excluded) of the values each variable owns in a
+# 56-column station line.
+OWNED = {
+    "wind": [(1, 9), (10, 18)],
+    "temperature": [(29, 37)],
+    "humidity": [(38, 42)],
+    "clouds": [(24, 28), (19, 23)],
+    "pressure": [(43, 51)],
+}
+ALL = ["wind", "temperature", "humidity", "clouds", "pressure"]
+
+
+def run(palbrex, args, cwd):
+    done = subprocess.run([palbrex, "-q"] + args, cwd=cwd, capture_output=True)
+    if done.returncode != 0:
+        sys.exit("palbrex %s: status %d: %s" % (" ".join(args), done.returncode, done.stderr.decode()))
+
+
+def read_lines(path):
+    with open(path, "rb") as fh:
+        return fh.read().decode("latin-1").split("\r\n")
+
+
+def header_length(lines):
+    """Lines up to the first time step of an output with one added comment."""
+    comments = int(lines[1])
+    at = 2 + comments
+    keyword = lines[at]
+    detail = keyword != "NONE    "
+    subhourly = lines[0][16:32] == "2.1".ljust(16)
+    at += 1 + (2 if detail else 0) + (1 if subhourly else 0)
+    n_stations = int(lines[at].split()[-1])
+    return at + 1 + n_stations, n_stations, 2 + comments - 1
+
+
+def expected_merge(singles, series):
+    """singles: {(station, variable): output lines}; series in the order given."""
+    first = singles[series[0]]
+    length, n_stations, added_at = header_length(first)
+    comment_count = int(first[1]) - 1
+    merged = list(first[:added_at])
+    merged[1] = "%4d" % (comment_count + len(series))
+    merged += [singles[s][added_at] for s in series]
+    merged += first[added_at + 1:length]
+    positions = {}
+    ids = [int(line[:8]) for line in first[length - n_stations:length]]
+    for s in series:
+        positions[s] = max(i for i, sid in enumerate(ids) if sid == s[0])
+    body = list(first[length:])
+    step = 1 + n_stations
+    for k in range(0, len(body) - 1, step):
+        for s in series:
+            line_no = length + k + 1 + positions[s]
+            row = list(body[k + 1 + positions[s]])
+            source = singles[s][line_no]
+            for begin, end in OWNED[s[1]]:
+                row[begin:end] = source[begin:end]
+            body[k + 1 + positions[s]] = "".join(row)
+    return merged + body
+
+
+def check(palbrex, gen, work, name, gen_args, limit, station_arg, variable_arg):
+    folder = os.path.join(work, name)
+    os.makedirs(folder, exist_ok=True)
+    subprocess.run([sys.executable, gen, "--out", "in.dat", "--answers", "answers.txt", "--gaps-everywhere"]
+                   + gen_args, cwd=folder, check=True)
+    run(palbrex, ["-s", station_arg, "-l", str(limit), "-t", variable_arg, "in.dat", "many.dat"], folder)
+    many = read_lines(os.path.join(folder, "many.dat"))
+    # The series in the order given: stations, then for each the variables.
+    with open(os.path.join(folder, "in.dat")) as fh:
+        in_lines = fh.read().split("\n")
+    stations = station_ids(in_lines) if station_arg == "all" else [int(x) for x in station_arg.split(",")]
+    variables = ALL if variable_arg == "all" else variable_arg.split(",")
+    series = [(st, v) for st in stations for v in variables]
+    singles = {}
+    for st, v in series:
+        out = "single-%d-%s.dat" % (st, v)
+        run(palbrex, ["-s", str(st), "-l", str(limit), "-t", v, "in.dat", out], folder)
+        singles[(st, v)] = read_lines(os.path.join(folder, out))
+    expected = expected_merge(singles, series)
+    if many != expected:
+        for i, (got, want) in enumerate(zip(many, expected)):
+            if got != want:
+                print("%s: line %d\n  got  %r\n  want %r" % (name, i + 1, got, want))
+                return False
+        print("%s: %d lines, expected %d" % (name, len(many), len(expected)))
+        return False
+    if not list_shows_output(name, read_lines(os.path.join(folder, "many.dat.lst")), many, series):
+        return False
+    print("%s: %d series agree" % (name, len(series)))
+    return True
+
+
+def list_shows_output(name, lst, out, series):
+    """Each stretch in the list file names one of the series and holds time
+    steps exactly as the output has them, one after another; stretches come
+    in input order of their first time step."""
+    length, n_stations, _ = header_length_many(out, len(series))
+    step = 1 + n_stations
+    body = out[length:]
+    starts = {}
+    for k in range(0, len(body) - 1, step):
+        starts.setdefault("\n".join(body[k:k + step]), []).append(k // step)
+    labels = {"wind": "Wind", "temperature": "Temp", "humidity": "RHum", "clouds": "Cloud", "pressure": "Pressure"}
+    named = {"Station %d %s" % (st, labels[v]) for st, v in series}
+    previous_first = -1
+    at = next(i for i, line in enumerate(lst) if line.startswith(" Interpolation Hour-limit:")) + 1
+    blocks = 0
+    while at < len(lst) and lst[at] != "":
+        title = lst[at + 3]
+        who, _, rest = title[1:].partition(": ")
+        count = int(rest.split()[0])
+        if who not in named:
+            print("%s: list block names %r" % (name, who))
+            return False
+        steps = lst[at + 4:at + 4 + count * step]
+        firsts = starts.get("\n".join(steps[:step]), [])
+        first = next((f for f in firsts if f >= previous_first and "\n".join(body[f * step:(f + count) * step]) ==
+                      "\n".join(steps)), None)
+        if first is None:
+            print("%s: list block %r is not a run of output time steps in order" % (name, title))
+            return False
+        previous_first = first
+        at += 4 + count * step
+        blocks += 1
+    return blocks > 0
+
+
+def header_length_many(lines, n_series):
+    comments = int(lines[1])
+    at = 2 + comments
+    detail = lines[at] != "NONE    "
+    subhourly = lines[0][16:32] == "2.1".ljust(16)
+    at += 1 + (2 if detail else 0) + (1 if subhourly else 0)
+    n_stations = int(lines[at].split()[-1])
+    return at + 1 + n_stations, n_stations, None
+
+
+def station_ids(lines):
+    """The station IDs of a generated input, in header order."""
+    subhourly = lines[0][16:32].strip() == "2.1"
+    at = 2 + int(lines[1])
+    detail = lines[at].strip() != "NONE"
+    at += 1 + (2 if detail else 0) + (1 if subhourly else 0)
+    n = int(lines[at].split()[-1])
+    if detail:
+        return [int(lines[at + 1 + i].split()[0]) for i in range(n)]
+    ids = []
+    at += 1
+    while len(ids) < n:
+        ids += [int(x) for x in lines[at].split()]
+        at += 1
+    return ids
+
+
+def main(palbrex, gen, work):
+    cases = [
+        ("hourly_id_list", ["--steps", "600", "--stations", "6", "--gap-rate", "0.04", "--seed", "3"], 5, "all", "all"),
+        ("subhourly_detail", ["--steps", "500", "--stations", "4", "--subhourly", "--detail", "--gap-rate", "0.05",
+                              "--gap-mean", "4", "--seed", "5"], 6, "all", "all"),
+        ("hourly_detail_long_gaps", ["--steps", "500", "--stations", "3", "--detail", "--gap-rate", "0.02",
+                                     "--gap-mean", "12", "--seed", "7"], 24, "all", "all"),
+        ("subhourly_id_list_limit_2", ["--steps", "400", "--stations", "5", "--subhourly", "--gap-rate", "0.08",
+                                       "--seed", "11"], 2, "all", "all"),
+        # One gap of every series over most of the file, too long to fill: the
+        # stretches waiting to be listed outgrow memory and go to a scratch file.
+        ("long_gap_listed_from_scratch", ["--steps", "8000", "--stations", "20", "--long-gap", "0.6", "--gap-rate",
+                                          "0.01", "--seed", "17"], 6, "all", "all"),
+        # Series given in an order of their own.
+        ("chosen_order", ["--steps", "400", "--stations", "5", "--gap-rate", "0.05", "--seed", "13"], 4,
+         "72148,72000,72074", "pressure,wind,humidity"),
+    ]
+    ok = all([check(palbrex, gen, work, *case) for case in cases])
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(*sys.argv[1:]))

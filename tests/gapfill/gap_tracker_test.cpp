@@ -1,0 +1,172 @@
+// The gap tracker fed time steps directly: what it answers for each, and
+// the values its fill plan gives, as the record layout writes them.
+
+#include "gapfill/gap_tracker.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "surfdat/variables.hpp"
+#include "textio/output_edits.hpp"
+
+namespace {
+
+using palbrex::gapfill::GapTracker;
+using palbrex::surfdat::SurfRecord;
+using Answer = GapTracker::Answer;
+
+constexpr float M = 9999.0F;
+constexpr int MI = 9999;
+
+// A time step whose station 1 (position 0) has these values.
+SurfRecord step(float speed, float direction, int aux, int cover, float temperature, int humidity, float pressure) {
+  SurfRecord r;
+  r.wind_speed[0] = speed;
+  r.wind_dir[0] = direction;
+  r.cloud_aux[0] = aux;
+  r.cloud_cover[0] = cover;
+  r.temperature[0] = temperature;
+  r.rel_humidity[0] = humidity;
+  r.pressure[0] = pressure;
+  return r;
+}
+
+SurfRecord temp(float t) { return step(2, 180, 30, 5, t, 80, 1013); }
+SurfRecord wind(float speed, float direction) { return step(speed, direction, 30, 5, 280, 80, 1013); }
+SurfRecord humidity(int rh) { return step(2, 180, 30, 5, 280, rh, 1013); }
+SurfRecord cloud(int aux, int cover) { return step(2, 180, aux, cover, 280, 80, 1013); }
+
+std::string f83(float value) {
+  char text[8];
+  palbrex::textio::edit_real(text, 8, 3, value);
+  std::string s(text, 8);
+  return s.substr(s.find_first_not_of(' '));
+}
+
+GapTracker tracker(int var_type, int hour_limit) {
+  return GapTracker(palbrex::surfdat::variable(var_type), 0, hour_limit);
+}
+
+std::vector<Answer> feed_all(GapTracker& t, const std::vector<SurfRecord>& steps) {
+  std::vector<Answer> answers;
+  const SurfRecord* previous = nullptr;
+  for (const SurfRecord& s : steps) {
+    answers.push_back(t.feed(s, previous));
+    previous = &s;
+  }
+  return answers;
+}
+
+// The stretch's time steps with the plan applied.
+std::vector<SurfRecord> filled(const GapTracker& t, std::vector<SurfRecord> stretch) {
+  for (std::size_t i = 0; i < stretch.size(); ++i) t.plan().apply(stretch[i], static_cast<std::int32_t>(i + 1));
+  return stretch;
+}
+
+TEST(GapTracker, TemperatureWithinTheLimitIsFilled) {
+  // 275.4 -> 276.9 over three steps: weight 0.33333334, D = 1.5, S = 0.5.
+  GapTracker t = tracker(2, 3);
+  std::vector<SurfRecord> steps = {temp(275.4F), temp(M), temp(M), temp(276.9F)};
+  EXPECT_EQ(feed_all(t, steps), (std::vector{Answer::pass, Answer::hold, Answer::hold, Answer::fill}));
+  EXPECT_EQ(t.stretch_length(), 3);
+  std::vector<SurfRecord> out = filled(t, {steps[1], steps[2], steps[3]});
+  EXPECT_EQ(f83(out[0].temperature[0]), "275.900");
+  EXPECT_EQ(f83(out[1].temperature[0]), "276.400");
+  EXPECT_EQ(f83(out[2].temperature[0]), "276.900");
+  EXPECT_FALSE(t.stretch_open());
+}
+
+TEST(GapTracker, AGapThatGrowsPastTheLimitIsReleasedAtOnce) {
+  // Limit 2: one missing step may be filled; with the second the stretch is
+  // at least 3 long, so nothing need be held any more.
+  GapTracker t = tracker(2, 2);
+  EXPECT_EQ(feed_all(t, {temp(275.4F), temp(M), temp(M), temp(M), temp(276.9F), temp(277)}),
+            (std::vector{Answer::pass, Answer::hold, Answer::release, Answer::release, Answer::release, Answer::pass}));
+  EXPECT_EQ(t.stretch_length(), 4);
+  // A limit of 1 or less fills nothing and holds nothing.
+  GapTracker none = tracker(2, 1);
+  EXPECT_EQ(feed_all(none, {temp(275.4F), temp(M), temp(276.9F)}),
+            (std::vector{Answer::pass, Answer::release, Answer::release}));
+}
+
+TEST(GapTracker, WindGoesTheShortWayRoundThroughNorth) {
+  // 2.0/350 -> 5.0/20: speed S = 1.0; direction D = -330 + 360 = 30, S = 10.
+  GapTracker t = tracker(1, 3);
+  std::vector<SurfRecord> steps = {wind(2, 350), wind(M, M), wind(M, 355), wind(5, 20)};
+  EXPECT_EQ(feed_all(t, steps), (std::vector{Answer::pass, Answer::hold, Answer::hold, Answer::fill}));
+  std::vector<SurfRecord> out = filled(t, {steps[1], steps[2], steps[3]});
+  EXPECT_EQ(f83(out[0].wind_speed[0]) + " " + f83(out[0].wind_dir[0]), "3.000 360.000");
+  EXPECT_EQ(f83(out[1].wind_speed[0]) + " " + f83(out[1].wind_dir[0]), "4.000 10.000");
+  EXPECT_EQ(f83(out[2].wind_speed[0]) + " " + f83(out[2].wind_dir[0]), "5.000 20.000");
+}
+
+TEST(GapTracker, WindDirectionMissingAtEitherEndIsNotFilled) {
+  GapTracker at_close = tracker(1, 5);
+  EXPECT_EQ(feed_all(at_close, {wind(2, 350), wind(M, M), wind(5, M)}),
+            (std::vector{Answer::pass, Answer::hold, Answer::release}));
+  GapTracker before = tracker(1, 5);
+  EXPECT_EQ(feed_all(before, {wind(2, M), wind(M, M), wind(5, 20)}),
+            (std::vector{Answer::pass, Answer::hold, Answer::release}));
+  // The speed alone decides a gap: a missing direction with the speed there
+  // opens none.
+  GapTracker speed = tracker(1, 5);
+  EXPECT_EQ(feed_all(speed, {wind(2, 350), wind(3, M), wind(4, 10)}),
+            (std::vector{Answer::pass, Answer::pass, Answer::pass}));
+}
+
+TEST(GapTracker, HumidityRoundsHalvesAwayFromZero) {
+  // 80 -> 85 over three: S = 1.6666667; X = 1.67, 3.33, 5 -> 82, 83, 85.
+  GapTracker t = tracker(3, 5);
+  std::vector<SurfRecord> steps = {humidity(80), humidity(MI), humidity(MI), humidity(85)};
+  feed_all(t, steps);
+  std::vector<SurfRecord> out = filled(t, {steps[1], steps[2], steps[3]});
+  EXPECT_EQ((std::vector{out[0].rel_humidity[0], out[1].rel_humidity[0], out[2].rel_humidity[0]}),
+            (std::vector{82, 83, 85}));
+  // 80 -> 81 over two: X = 0.5 rounds to 1 for both.
+  GapTracker half = tracker(3, 5);
+  std::vector<SurfRecord> two = {humidity(80), humidity(MI), humidity(81)};
+  feed_all(half, two);
+  std::vector<SurfRecord> halves = filled(half, {two[1], two[2]});
+  EXPECT_EQ(halves[0].rel_humidity[0], 81);
+}
+
+TEST(GapTracker, CloudTakesTheClosingCeilingThroughout) {
+  GapTracker t = tracker(4, 5);
+  std::vector<SurfRecord> steps = {cloud(10, 4), cloud(MI, MI), cloud(12, 8)};
+  EXPECT_EQ(feed_all(t, steps), (std::vector{Answer::pass, Answer::hold, Answer::fill}));
+  std::vector<SurfRecord> out = filled(t, {steps[1], steps[2]});
+  EXPECT_EQ(out[0].cloud_cover[0], 6);
+  EXPECT_EQ(out[0].cloud_aux[0], 12);
+  EXPECT_EQ(out[1].cloud_aux[0], 12);
+}
+
+TEST(GapTracker, ALeadingGapHasNoValueBeforeItAndIsLeft) {
+  GapTracker t = tracker(3, 5);
+  EXPECT_EQ(feed_all(t, {humidity(MI), humidity(MI), humidity(70), humidity(MI), humidity(74)}),
+            (std::vector{Answer::hold, Answer::hold, Answer::release, Answer::hold, Answer::fill}));
+}
+
+TEST(GapTracker, AGapOpenAtTheEndIsReleased) {
+  GapTracker t = tracker(2, 5);
+  feed_all(t, {temp(280), temp(M)});
+  EXPECT_TRUE(t.stretch_open());
+  EXPECT_EQ(t.finish(), Answer::release);
+  EXPECT_FALSE(t.stretch_open());
+  EXPECT_EQ(t.finish(), Answer::pass);
+}
+
+TEST(GapTracker, OverlappingGapsOfTwoSeriesAnswerEachForItself) {
+  // Temperature and humidity of one station, overlapping gaps: each tracker
+  // sees only its own value.
+  std::vector<SurfRecord> steps = {step(2, 180, 30, 5, 280, 80, 1013), step(2, 180, 30, 5, M, 80, 1013),
+                                   step(2, 180, 30, 5, M, MI, 1013), step(2, 180, 30, 5, 283, MI, 1013),
+                                   step(2, 180, 30, 5, 284, 86, 1013)};
+  GapTracker t = tracker(2, 5);
+  GapTracker rh = tracker(3, 5);
+  EXPECT_EQ(feed_all(t, steps), (std::vector{Answer::pass, Answer::hold, Answer::hold, Answer::fill, Answer::pass}));
+  EXPECT_EQ(feed_all(rh, steps), (std::vector{Answer::pass, Answer::pass, Answer::hold, Answer::hold, Answer::fill}));
+}
+
+}  // namespace
