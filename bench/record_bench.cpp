@@ -16,7 +16,7 @@
 #include "surfdat/records.hpp"
 #include "surfdat/surf_record.hpp"
 #include "textio/free_read.hpp"
-#include "textio/number_text.hpp"
+#include "textio/output_edits.hpp"
 #include "textio/unit.hpp"
 
 namespace {
@@ -65,7 +65,7 @@ BENCHMARK(BM_FreeReadTimeSteps);
 
 // F8.3 through the shortcut that the program uses, and through the general
 // conversion that the shortcut must agree with.
-void BM_FormatF8_3(benchmark::State& state, void (*format)(char*, int, int, float)) {
+void BM_FormatF8_3(benchmark::State& state, bool (*format)(char*, int, int, float)) {
   std::vector<float> reals = realistic_reals(4096);
   char field[8];
   std::size_t k = 0;
@@ -74,11 +74,10 @@ void BM_FormatF8_3(benchmark::State& state, void (*format)(char*, int, int, floa
     benchmark::DoNotOptimize(field);
   }
 }
-BENCHMARK_CAPTURE(BM_FormatF8_3, shortcut,
-                  [](char* field, int width, int decimals, float value) {
-                    palbrex::textio::format_fixed(field, width, decimals, value);
-                  });
-BENCHMARK_CAPTURE(BM_FormatF8_3, general, palbrex::textio::format_fixed_general);
+BENCHMARK_CAPTURE(BM_FormatF8_3, shortcut, [](char* field, int width, int decimals, float value) {
+  return palbrex::textio::edit_real(field, width, decimals, value);
+});
+BENCHMARK_CAPTURE(BM_FormatF8_3, general, palbrex::textio::edit_real_general);
 
 void BM_FormatI4(benchmark::State& state) {
   std::mt19937 random(11);
@@ -87,7 +86,7 @@ void BM_FormatI4(benchmark::State& state) {
   char field[4];
   std::size_t k = 0;
   for (auto _ : state) {
-    palbrex::textio::format_integer(field, 4, integers[k++ & 4095]);
+    palbrex::textio::edit_integer(field, 4, integers[k++ & 4095]);
     benchmark::DoNotOptimize(field);
   }
 }

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Benchmarks PALBREX on generated SURF.DAT files, side by side with a plain
 # copy of the same file (the ratio is what counts on a noisy machine), and
-# reports wall time, MB/s, peak resident memory and instructions per input
-# byte. Usage: bench/run.sh [--quick | --check]
+# reports wall time, MB/s, peak resident memory, instructions per input
+# byte, and each file's time per byte against the typical file's of its size.
+# Usage: bench/run.sh [--quick | --check]
 #   --quick: the 10 MB files only
 #   --check: builds everything, runs the program once on a small file of each
 #            layout the generator writes and the micro-benchmarks briefly;
 #            times nothing (for CI, so the benchmark cannot rot unseen)
+# PALBREX_BENCH_DATA names the folder of the generated files; put it on a
+# tmpfs (/dev/shm/...) so that the copy the ratios are taken against is steady.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-data=$root/build/bench-data
+data=${PALBREX_BENCH_DATA:-$root/build/bench-data}
 mode=${1:-}
 
 need() {
@@ -64,17 +67,22 @@ generate() {
   [ -f "$name.dat" ] || python3 "$root/bench/gen_surfdat.py" --out "$name.dat" --answers "$name.ans" \
     --output-name "$name.out" "$@"
 }
-files="typical-10mb long-gap-10mb"
+# Typical: 20 stations, gaps of the chosen value at 1% of the steps; long
+# gap: one gap over 90% of the file; one station: the same gaps, twenty
+# times as many per byte.
+files="typical-10mb long-gap-10mb one-station-10mb"
 generate typical-10mb --megabytes 10 --seed 1
 generate long-gap-10mb --megabytes 10 --long-gap 0.9 --seed 3
+generate one-station-10mb --megabytes 10 --stations 1 --seed 6
 if [ "$mode" != --quick ]; then
-  files="$files typical-100mb long-gap-100mb"
+  files="$files typical-100mb long-gap-100mb one-station-100mb"
   generate typical-100mb --megabytes 100 --seed 2
   generate long-gap-100mb --megabytes 100 --long-gap 0.9 --seed 4
+  generate one-station-100mb --megabytes 100 --stations 1 --seed 5
 fi
 
-echo "| file | palbrex median | cat median | ratio to cat | MB/s | instructions/byte | peak RSS |"
-echo "|---|---|---|---|---|---|---|"
+echo "| file | palbrex median | cat median | ratio to cat | MB/s | instructions/byte | peak RSS | per byte vs typical |"
+echo "|---|---|---|---|---|---|---|---|"
 for name in $files; do
   bytes=$(stat -c %s "$name.dat")
   hyperfine -w 1 -r 10 --export-json "$name.json" "$program < $name.ans" "cat $name.dat > $name.copy" \
@@ -87,13 +95,20 @@ for name in $files; do
     instructions=""
   fi
   python3 - "$name" "$bytes" "$rss" "$instructions" <<'PY'
-import json, sys
+import json, os, sys
 name, size, rss, instructions = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
-runs = json.load(open(f"{name}.json"))["results"]
-program, copy = runs[0]["median"], runs[1]["median"]
+def median(file):
+    runs = json.load(open(f"{file}.json"))["results"]
+    return runs[0]["median"], runs[1]["median"]
+program, copy = median(name)
 per_byte = f"{int(instructions) / size:.1f}" if instructions else "-"
+# Against the typical file of the same size, measured before it in this run.
+typical = "typical-" + name.rsplit("-", 1)[1]
+typical_time, _ = median(typical)
+typical_size = os.path.getsize(f"{typical}.dat")
+versus = (program / size) / (typical_time / typical_size)
 print(f"| {name} ({size / 1e6:.1f} MB) | {program * 1e3:.0f} ms | {copy * 1e3:.0f} ms | {program / copy:.1f}x "
-      f"| {size / 1e6 / program:.0f} | {per_byte} | {rss / 1024:.1f} MB |")
+      f"| {size / 1e6 / program:.0f} | {per_byte} | {rss / 1024:.1f} MB | {versus:.2f}x |")
 PY
 done
 echo

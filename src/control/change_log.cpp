@@ -1,8 +1,9 @@
 #include "control/change_log.hpp"
 
+#include <charconv>
 #include <string_view>
 
-#include "textio/number_text.hpp"
+#include "textio/output_edits.hpp"
 
 namespace palbrex::control {
 
@@ -17,21 +18,25 @@ constexpr int integer_width = 4;
 
 void put_integer(textio::Unit& file, std::int32_t value) {
   char buffer[12];
-  file.put(textio::integer_text(value, buffer));
+  auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  file.put({buffer, static_cast<std::size_t>(end - buffer)});
 }
 
-// A value as the record layout writes it, without the blanks before it.
+// A value as the record layout writes it, without the blanks before it. A
+// value too wide for its field ends the run when its time step is written,
+// before the log is put in place; here it is left empty.
 void put_field(textio::Unit& file, const surfdat::Field& field, const SurfRecord& record, std::size_t s) {
   char text[real_width];
   std::string_view written;
+  bool fits = false;
   if (field.real != nullptr) {
-    textio::format_fixed(text, real_width, real_decimals, (record.*field.real)[s]);
+    fits = textio::edit_real(text, real_width, real_decimals, (record.*field.real)[s]);
     written = {text, real_width};
   } else {
-    textio::format_integer(text, integer_width, (record.*field.integer)[s]);
+    fits = textio::edit_integer(text, integer_width, (record.*field.integer)[s]);
     written = {text, integer_width};
   }
-  file.put(written.substr(written.find_first_not_of(' ')));
+  if (fits) file.put(written.substr(written.find_first_not_of(' ')));
 }
 
 }  // namespace

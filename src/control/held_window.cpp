@@ -36,7 +36,7 @@ void HeldWindow::start_reading() { scratch_->rewind(); }
 void HeldWindow::read_next() {
   std::int32_t end_of_file = 0;
   surfdat::rds(subhourly_ ? 1 : 0, n_stations_, *scratch_, step_, end_of_file);
-  if (end_of_file != 0) scratch_->fail_end_of_file("reading back a held time step");
+  if (end_of_file != 0) scratch_->fail_end_of_file(textio::Message::end_of_file_held_step);
 }
 
 // Written again from its start: what is kept, then what comes.

@@ -158,6 +158,16 @@ class Scan {
   SurfRecord filled_;
 };
 
+// A diagnostic made while a stretch is open names the first of them.
+class HandlingStretches final : public textio::Doing {
+ public:
+  explicit HandlingStretches(const Scan& scan) : Doing("in replace, handling a gap"), scan_(scan) {}
+  void describe(std::string& line) const override { line += scan_.where(); }
+
+ private:
+  const Scan& scan_;
+};
+
 }  // namespace
 
 StretchTally record_scan(const std::vector<surfdat::Series>& series, std::int32_t hour_limit, RunFiles& files,
@@ -168,23 +178,24 @@ StretchTally record_scan(const std::vector<surfdat::Series>& series, std::int32_
   if (files.log) log.emplace(*files.log);
   Scan scan(series, hour_limit, facts, files, log ? &*log : nullptr);
 
-  // Read in turn into two records, so the one before stays at hand.
+  // Read in turn into two records, so the one before stays at hand. Only
+  // the series' stations are converted; the other lines go through as they
+  // were read.
   SurfRecord records[2];
+  std::uint32_t series_stations = 0;
+  for (std::int32_t stn_index : facts.stn_index) series_stations |= surfdat::station_bit(stn_index);
+  for (SurfRecord& record : records) record.want_only(series_stations);
   const SurfRecord* previous = nullptr;
   std::int32_t end_of_file = 0;
-  try {
-    for (int next = 0;; next ^= 1) {
-      SurfRecord& record = records[next];
-      surfdat::rds(facts.subhourly ? 1 : 0, facts.n_stations, *files.input, record, end_of_file);
-      if (end_of_file != 0) break;
-      scan.step(record, previous);
-      previous = &record;
-    }
-    scan.finish();
-  } catch (textio::RunEnd& end) {
-    if (std::string where = scan.where(); !where.empty()) end.add_location(where);
-    throw;
+  HandlingStretches doing(scan);
+  for (int next = 0;; next ^= 1) {
+    SurfRecord& record = records[next];
+    surfdat::rds(facts.subhourly ? 1 : 0, facts.n_stations, *files.input, record, end_of_file);
+    if (end_of_file != 0) break;
+    scan.step(record, previous);
+    previous = &record;
   }
+  scan.finish();
   return scan.tally();
 }
 

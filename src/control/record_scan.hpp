@@ -5,7 +5,7 @@
 #include "control/run_setup.hpp"
 #include "control/stretch_listing.hpp"
 #include "surfdat/prochd.hpp"
-#include "textio/unit.hpp"
+#include "textio/unit_fwd.hpp"
 
 namespace palbrex::control {
 

@@ -12,11 +12,10 @@ int run_report(const ReportRequest& request, textio::Console console, textio::Un
   report::Inventory inventory;
   try {
     inventory = report::take_inventory(*input, request.input_name, request.hour_limit, console_err);
-  } catch (const textio::RunEnd& end) {
-    if (end.status() != textio::exit_program_error) throw;
-    // A refused header, its report on standard error already.
+  } catch (const textio::HeaderRefused&) {
+    // Its report is on standard error already.
     input->close();
-    return end.status();
+    return textio::exit_program_error;
   }
   input->close();
   console.out.put(request.format == ReportRequest::Format::csv ? report::csv_form(inventory)

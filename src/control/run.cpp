@@ -11,6 +11,7 @@
 #include "control/run_setup.hpp"
 #include "surfdat/variables.hpp"
 #include "textio/files.hpp"
+#include "textio/messages.hpp"
 #include "textio/os.hpp"
 #include "textio/run_end.hpp"
 #include "textio/unit.hpp"
@@ -20,7 +21,6 @@ namespace palbrex::control {
 namespace {
 
 void write_diagnostic(int err_fd, const std::string& diagnostic) {
-  if (diagnostic.empty()) return;
   // Nowhere left to say it when this fails.
   (void)textio::os::write(err_fd, (diagnostic + "\n").data(), diagnostic.size() + 1);
 }
@@ -46,8 +46,8 @@ void close_after_report(RunFiles& files, textio::Unit& console_out, int err_fd) 
   files.output.reset();
   files.log.reset();
   close_all(files, console_out);
-  write_diagnostic(err_fd, "palbrex: the input header was refused; the report is in the list file '" +
-                               textio::printable(files.list->name()) + "'");
+  write_diagnostic(err_fd,
+                   textio::diagnostic_line(textio::Message::header_refused, {textio::printable(files.list->name())}));
 }
 
 // Lines of the program's own, such as --help, as they are, LF-ended.
@@ -94,6 +94,7 @@ int run_palbrex(std::span<const std::string> arguments, int in_fd, int out_fd, i
                             .handle = out_fd,
                             .owns_handle = false,
                             .show_each_statement = true});
+  textio::report_memory_failures();
   textio::Unit console_err({.number = textio::unit_no::error_out,
                             .name = {},
                             .handle = err_fd,
@@ -139,12 +140,11 @@ int run_palbrex(std::span<const std::string> arguments, int in_fd, int out_fd, i
       series = plan_series(settings, files);
       write_summary(*files.list, settings, series);
       tally = record_scan(series, settings.hour_limit, files, dialogue ? console_out : console_err);
-    } catch (const textio::RunEnd& end) {
-      if (end.status() != textio::exit_program_error) throw;
+    } catch (const textio::HeaderRefused&) {
       // A report in the list file: the run stops as at its normal end, with
       // the status of a failed run.
       close_after_report(files, console_out, err_fd);
-      return end.status();
+      return textio::exit_program_error;
     }
     close_all(files, console_out);
     if (!dialogue && !command.quiet) say(console_err, summary_line(settings, series, tally));
@@ -154,8 +154,8 @@ int run_palbrex(std::span<const std::string> arguments, int in_fd, int out_fd, i
     write_diagnostic(err_fd, end.diagnostic());
     return end.status();
   } catch (const std::bad_alloc&) {
-    write_diagnostic(err_fd, "palbrex: not enough memory to go on");
-    return textio::exit_system;
+    write_diagnostic(err_fd, textio::memory_diagnostic());
+    return textio::message_text(textio::Message::not_enough_memory).status;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "textio/free_read.hpp"
 #include "textio/free_write.hpp"
 #include "textio/run_end.hpp"
+#include "textio/unit.hpp"
 
 namespace palbrex::control {
 
@@ -21,7 +22,7 @@ using textio::Unit;
 using namespace std::string_view_literals;
 namespace unit_no = textio::unit_no;
 
-const Format summary_heading{"(/,/,/,26X,'PALBREX OUTPUT SUMMARY',/,19X,'VERSION:  ',A8,' LEVEL:  ',A8,/,/,/)"};
+constexpr Format summary_heading{"(/,/,/,26X,'PALBREX OUTPUT SUMMARY',/,19X,'VERSION:  ',A8,' LEVEL:  ',A8,/,/,/)"};
 
 constexpr std::string_view version_text = "7.0.0   ";
 constexpr std::string_view level_text = "140911  ";
@@ -46,13 +47,15 @@ void ask(Unit& console_out, std::string_view prompt) {
 }
 
 // A name is the whole answer line, less its trailing blanks.
-std::string read_name(Unit& console_in) {
+std::string read_name(Unit& console_in, std::string_view doing_what) {
+  textio::Doing doing(doing_what);
   std::string_view line;
   if (!console_in.read_line(line)) console_in.fail_end_of_file();
   return std::string(textio::opened_name(line));
 }
 
-std::int32_t read_integer(Unit& console_in) {
+std::int32_t read_integer(Unit& console_in, std::string_view doing_what) {
+  textio::Doing doing(doing_what);
   std::int32_t value = 0;
   textio::FreeReader read(console_in, textio::FreeReader::AtEnd::error);
   read >> value;
@@ -105,24 +108,20 @@ std::string form_list_name(std::string_view output_name) {
 
 void run_dialogue(textio::Console console, RunSettings& settings, RunFiles& files) {
   ask(console.out, "Enter INPUT SURF.DAT Filename --- ");
-  settings.input_name =
-      textio::located("in the dialogue, reading the input file name", [&] { return read_name(console.in); });
+  settings.input_name = read_name(console.in, "in the dialogue, reading the input file name");
   open_input(console, settings, files);
 
   ask(console.out, "Enter NEW SURF.DAT Filename --- ");
-  settings.output_name =
-      textio::located("in the dialogue, reading the output file name", [&] { return read_name(console.in); });
+  settings.output_name = read_name(console.in, "in the dialogue, reading the output file name");
   open_output(console, settings, files);
   settings.list_name = form_list_name(settings.output_name);
   open_list(console, settings, files);
 
   ask(console.out, "Enter Station ID to process --- ");
-  settings.stn_ids = {
-      textio::located("in the dialogue, reading the station ID", [&] { return read_integer(console.in); })};
+  settings.stn_ids = {read_integer(console.in, "in the dialogue, reading the station ID")};
 
   ask(console.out, "Enter limit to number of interpolated hours --- ");
-  settings.hour_limit =
-      textio::located("in the dialogue, reading the hour limit", [&] { return read_integer(console.in); });
+  settings.hour_limit = read_integer(console.in, "in the dialogue, reading the hour limit");
 
   textio::write_free(console.out);
   for (std::string_view line : {"Enter DATA to interpolate --- "sv, " Wind                1"sv,
@@ -130,8 +129,7 @@ void run_dialogue(textio::Console console, RunSettings& settings, RunFiles& file
                                 " Pressure            5"sv, "Select ONE    ---    "sv}) {
     textio::write_free(console.out, line);
   }
-  settings.var_types = {
-      textio::located("in the dialogue, reading the variable type", [&] { return read_integer(console.in); })};
+  settings.var_types = {read_integer(console.in, "in the dialogue, reading the variable type")};
 }
 
 void open_run(textio::Console console, const RunSettings& settings, RunFiles& files) {
@@ -152,9 +150,8 @@ std::vector<surfdat::Series> plan_series(const RunSettings& settings, RunFiles& 
     std::unique_ptr<Unit> sink = textio::open_scratch();
     try {
       stations = surfdat::prochd(*sink, *files.input, *sink, surfdat::max_stations, {}, *sink).station_ids;
-    } catch (const textio::RunEnd& end) {
+    } catch (const textio::HeaderRefused&) {
       // A refused header is refused again, and reported, on the way that counts.
-      if (end.status() != textio::exit_program_error) throw;
     }
     files.input->rewind();
   }

@@ -8,7 +8,7 @@
 #include "control/run_settings.hpp"
 #include "surfdat/prochd.hpp"
 #include "textio/files.hpp"
-#include "textio/unit.hpp"
+#include "textio/unit_fwd.hpp"
 
 namespace palbrex::control {
 

@@ -73,7 +73,7 @@ void WrittenStore::put(std::int64_t from, std::int64_t to, textio::Unit& list) {
   std::int64_t lines = (to - from + 1) * (1 + n_stations_);
   for (std::int64_t i = 0; i < lines; ++i) {
     std::string_view line;
-    if (!spill_->read_line(line)) spill_->fail_end_of_file("reading back a listed time step");
+    if (!spill_->read_line(line)) spill_->fail_end_of_file(textio::Message::end_of_file_listed_step);
     list.put(line);
     list.end_line();
   }

@@ -9,7 +9,7 @@ namespace palbrex::surfdat {
 
 namespace {
 
-const textio::Format console_notice{"(1X,'ERROR in PALBREX run - see PALBREX.LST file')"};
+constexpr textio::Format console_notice{"(1X,'ERROR in PALBREX run - see PALBREX.LST file')"};
 
 }  // namespace
 
@@ -20,7 +20,7 @@ void begin_report(textio::Unit& list, std::string_view title) {
 
 void stop_after_report(textio::Unit& console_out) {
   textio::write_fixed(console_out, console_notice);
-  throw textio::RunEnd(textio::exit_program_error, "");
+  throw textio::HeaderRefused();
 }
 
 }  // namespace palbrex::surfdat

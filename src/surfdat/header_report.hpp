@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "textio/unit.hpp"
+#include "textio/unit_fwd.hpp"
 
 namespace palbrex::surfdat {
 
@@ -11,8 +11,8 @@ namespace palbrex::surfdat {
 void begin_report(textio::Unit& list, std::string_view title);
 
 // Ends the run after a header error whose report is in the list file: the
-// console notice, then a stop that closes and cuts every file with the
-// status of a failed run.
+// console notice, then a stop (textio::HeaderRefused) that closes and cuts
+// every file with the status of a failed run.
 [[noreturn]] void stop_after_report(textio::Unit& console_out);
 
 }  // namespace palbrex::surfdat

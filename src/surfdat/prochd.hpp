@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "textio/unit.hpp"
+#include "textio/unit_fwd.hpp"
 
 namespace palbrex::surfdat {
 

@@ -27,6 +27,9 @@ bool fits_layout(std::int32_t subhourly, std::int32_t n_stations, const SurfReco
   }
   if (!time_fits) return false;
   for (std::size_t s = 0; std::cmp_less(s, n_stations); ++s) {
+    // A line held unconverted is in the layout: its values fit.
+    std::uint32_t bit = station_bit(static_cast<std::int32_t>(s) + 1);
+    if ((r.held.stations & ~r.wanted & bit) != 0) continue;
     if (!(fits_f83(r.wind_speed[s]) && fits_f83(r.wind_dir[s]) && fits_i4(r.cloud_aux[s]) &&
           fits_i4(r.cloud_cover[s]) && fits_f83(r.temperature[s]) && fits_i4(r.rel_humidity[s]) &&
           fits_f83(r.pressure[s]) && fits_i4(r.obs_code[s]))) {

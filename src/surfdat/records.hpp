@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "surfdat/surf_record.hpp"
-#include "textio/unit.hpp"
+#include "textio/unit_fwd.hpp"
 
 namespace palbrex::surfdat {
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "surfdat/time_step_layout.hpp"
+
 namespace palbrex::surfdat {
 
 // Capacity of every per-station array.
@@ -30,6 +32,26 @@ struct StationObs {
   std::int32_t obs_code = 0;
 };
 
+// The bit of the station at 1-based position `stn_index` in a set of stations.
+inline std::uint32_t station_bit(std::int32_t stn_index) { return std::uint32_t{1} << (stn_index - 1); }
+inline constexpr std::uint32_t every_station = (std::uint32_t{1} << max_stations) - 1;
+
+// Station lines of a time step kept as the text they were read as, because
+// they are already exactly as wrs would write them for their values. A
+// station whose values the run does not want is not even converted; one it
+// wants is written from its text again while its values are still those read.
+struct HeldLines {
+  std::uint32_t stations = 0;  // station_bit of each station held
+  std::array<std::array<char, station_line_width>, max_stations> text;
+  std::array<StationObs, max_stations> values_read;  // of the wanted stations
+
+  // The time line likewise, written again while the time fields are those
+  // read from it. Its width; 0 when it is not held.
+  std::size_t time_width = 0;
+  std::array<char, subhourly_time_line_width> time_text;
+  std::array<std::int32_t, 8> time_read;
+};
+
 // One time step: its time stamp and the values of every station, in header
 // order, as parallel arrays. Hourly files keep year, day and hour in the
 // end_ fields.
@@ -55,8 +77,29 @@ struct SurfRecord {
   PerStation<float> pressure{};
   PerStation<std::int32_t> obs_code{};
 
-  // The values of the station at 1-based position `stn_index`.
+  // The stations whose values the run reads or changes: rds converts their
+  // values always, and those of the other stations only when their line is
+  // not exactly as wrs would write it; otherwise they are held as text
+  // (`held`) and written back as they were. Every station unless narrowed.
+  std::uint32_t wanted = every_station;
+  HeldLines held;
+
+  // The time fields in the order of the time line: for hourly files year,
+  // day and hour, then zeros.
+  [[nodiscard]] std::array<std::int32_t, 8> time_line_fields(bool subhourly) const;
+  void set_time_line_fields(bool subhourly, const std::array<std::int32_t, 8>& fields);
+
+  // The values of the station at 1-based position `stn_index`, which must
+  // be wanted.
   [[nodiscard]] StationObs station(std::int32_t stn_index) const;
+  void set_station(std::int32_t stn_index, const StationObs& obs);
+
+  // Narrows the wanted stations to `stations`; a held station among them
+  // gets its values at once.
+  void want_only(std::uint32_t stations);
+  // Gives every held station from 1-based position `stn_index` on its
+  // values, and holds its text no longer.
+  void release_held_from(std::int32_t stn_index);
 };
 
 // The variable a run fills.

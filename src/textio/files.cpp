@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <string>
 
+#include "textio/messages.hpp"
 #include "textio/run_end.hpp"
+#include "textio/unit.hpp"
 
 namespace palbrex::textio {
 
@@ -18,24 +20,17 @@ std::string ask_for_name(int number, Console console) {
     console.out.end_statement();
     std::string_view line;
     if (!console.in.read_line(line)) {
-      console.in.fail_end_of_file("while asking for the name of unit " + std::to_string(number));
+      console.in.fail_end_of_file(Message::end_of_file_asking_name, {std::to_string(number)});
     }
     std::string_view name = opened_name(line);
     if (!name.empty() && usable_name(name)) return std::string(name);
   }
 }
 
-// The unit that would be refused for the name, before anything is opened.
-Unit unnamed_failure(int number, std::string name) {
-  return Unit({.number = number, .name = std::move(name), .handle = os::no_handle, .owns_handle = false});
-}
-
 void refuse_same_file(const Unit& unit, std::span<const Unit* const> open_units) {
   for (const Unit* other : open_units) {
     if (other != nullptr && unit.same_file(*other)) {
-      refuse_name(unit.number(), unit.name(),
-                  "the file is already open as unit " + std::to_string(other->number()) + " ('" +
-                      printable(other->name()) + "'); one file cannot be both");
+      end_run(Message::same_file_twice, {std::to_string(other->number()), printable(other->name())}, unit.label());
     }
   }
 }
@@ -55,14 +50,14 @@ Unit::Options opened(int number, const std::string& name, OpenStatus status, con
     options.handle = replacement.handle;
     options.replacement = std::move(replacement);
   }
-  if (failure) unnamed_failure(number, name).fail_system(failure.call, failure.error);
+  if (failure) fail_system_call(UnitLabel{number, name}, failure.call, failure.error);
   return options;
 }
 
 }  // namespace
 
-void refuse_name(int number, std::string_view name, std::string_view condition) {
-  unnamed_failure(number, std::string(name)).fail(exit_bad_value, condition);
+void refuse_name(int number, std::string_view name, Message condition) {
+  end_run(condition, {}, UnitLabel{number, name});
 }
 
 std::string_view opened_name(std::string_view given) {
@@ -88,13 +83,13 @@ std::unique_ptr<Unit> open_named(int number, std::string_view given_name, OpenSt
   if (name.empty()) {
     name = ask_for_name(number, console);
   } else if (!usable_name(name)) {
-    refuse_name(number, name, "file name not usable");
+    refuse_name(number, name, Message::name_not_usable);
   }
 
   os::NameInfo info = os::look_up(name);
   if (status == OpenStatus::old_file && info.kind == os::Kind::missing &&
       (info.error == ENOENT || info.error == ENOTDIR)) {
-    refuse_name(number, name, "file not found, but opened with status 'old'");
+    refuse_name(number, name, Message::old_file_missing);
   }
   // Opening writes nothing, so the check can wait until the file is open.
   auto unit = std::make_unique<Unit>(opened(number, name, status, info));
@@ -106,7 +101,7 @@ std::unique_ptr<Unit> open_scratch() {
   std::string shown;
   os::Handle handle = os::no_handle;
   if (os::Failure failure = os::open_scratch(os::temporary_directory(), handle, shown)) {
-    unnamed_failure(unit_no::scratch, shown).fail_system(failure.call, failure.error);
+    fail_system_call(UnitLabel{unit_no::scratch, shown}, failure.call, failure.error);
   }
   return std::make_unique<Unit>(Unit::Options{.number = unit_no::scratch, .name = shown, .handle = handle});
 }

@@ -4,7 +4,8 @@
 #include <span>
 #include <string_view>
 
-#include "textio/unit.hpp"
+#include "textio/messages.hpp"
+#include "textio/unit_fwd.hpp"
 
 namespace palbrex::textio {
 
@@ -28,7 +29,7 @@ bool usable_name(std::string_view name);
 
 // Ends the run (status 8) for a name that is refused before anything is
 // opened under it.
-[[noreturn]] void refuse_name(int number, std::string_view name, std::string_view condition);
+[[noreturn]] void refuse_name(int number, std::string_view name, Message condition);
 
 // Opens a file by name under its unit number. An all-blank name makes the
 // system ask for one on the console until a usable one is typed. A file that

@@ -5,7 +5,8 @@
 #include <string_view>
 
 #include "textio/format.hpp"
-#include "textio/unit.hpp"
+#include "textio/format_cursor.hpp"
+#include "textio/unit_fwd.hpp"
 
 namespace palbrex::textio {
 
@@ -14,10 +15,11 @@ namespace palbrex::textio {
 // at the format's end with items left, the line ends and the format starts
 // again from its reuse point; once the items run out, the statement goes on
 // through the descriptors that take no item up to the next data descriptor
-// or the end of the format.
-class FixedWriter {
+// or the end of the format. A number that does not fit its field ends the
+// run (status 8): a field of asterisks could not be read back.
+class FixedWriter final : private FormatControl {
  public:
-  FixedWriter(Unit& unit, const Format& format);
+  FixedWriter(Unit& unit, const Format& format) : unit_(unit), cursor_(format) {}
   FixedWriter(const FixedWriter&) = delete;
   FixedWriter& operator=(const FixedWriter&) = delete;
 
@@ -25,33 +27,21 @@ class FixedWriter {
   FixedWriter& operator<<(float value);
   FixedWriter& operator<<(std::string_view text);
 
-  // Ends the statement: ends its last line.
+  // Ends the statement: the descriptors after the last item that take none,
+  // then the end of its last line.
   void finish();
 
  private:
-  const Descriptor& next_data_descriptor(Descriptor::Kind kind) {
-    if (at_ == count_) start_again();
-    const Descriptor& d = descriptors_[at_];
-    if (d.kind != kind) mismatch();
-    ++at_;
-    return d;
-  }
-  // After an item: the descriptors up to the next one that takes an item.
-  void after_item() {
-    if (at_ < count_ && !descriptors_[at_].takes_item()) run_to_data_descriptor();
-  }
-  void run_to_data_descriptor();
-  void start_again();
-  [[noreturn]] void mismatch() const;
+  void new_line() override;
+  void skip(int columns) override { pending_blanks_ += static_cast<std::size_t>(columns); }
+  void literal(int skip_before, std::string_view text) override;
   // Room for a field of `width` columns after the columns passed over, all
   // of them blank.
   char* field(const Descriptor& d, std::size_t width);
+  [[noreturn]] void too_wide(const Descriptor& d, std::string_view value) const;
 
   Unit& unit_;
-  const Format& format_;
-  const Descriptor* descriptors_;
-  std::size_t count_;
-  std::size_t at_ = 0;
+  FormatCursor cursor_;
   std::size_t pending_blanks_ = 0;  // columns passed over by nX, not yet written
 };
 

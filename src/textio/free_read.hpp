@@ -6,8 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "textio/number_text.hpp"
-#include "textio/unit.hpp"
+#include "textio/messages.hpp"
+#include "textio/number_scan.hpp"
+#include "textio/unit_fwd.hpp"
 
 namespace palbrex::textio {
 
@@ -25,6 +26,11 @@ class FreeReader {
   enum class AtEnd { branch, error };
 
   FreeReader(Unit& unit, AtEnd at_end);
+  // A statement already under way: `line` was just read from the unit and
+  // reading goes on at its start. `after_values` says that earlier lines of
+  // the statement gave values and were used up by them, so a comma that
+  // opens `line` separates rather than stands for a null value.
+  FreeReader(Unit& unit, AtEnd at_end, std::string_view line, bool after_values);
   FreeReader(const FreeReader&) = delete;
   FreeReader& operator=(const FreeReader&) = delete;
 
@@ -52,25 +58,36 @@ class FreeReader {
     std::size_t column = 0;  // 1-based column of the value's first character
   };
   enum class After { start, value, comma };
+  // A kind of number, as its diagnostics name it.
+  struct NumberKind {
+    std::string_view name;  // "an integer"
+    Message out_of_range;
+  };
+  static const NumberKind an_integer;
+  static const NumberKind a_real;
 
   // Moves past blanks and line ends to the next character that is not one;
   // false at the end of the file.
   bool skip_blanks();
-  // skip_blanks() for the one-pass number scan; false also when a repeat is
-  // pending or the statement has ended.
-  bool skip_to_value();
-  // Converts a numeric item through `scan` in one pass when its value is a
-  // plain number; otherwise through the general rules.
-  template <class Value, class Scan, class Parse>
-  void read_number(Value& value, Scan scan, Parse parse);
-  Token next_token();
-  Token read_value();
-  Token read_quoted(std::size_t column);
   bool next_line();
-  [[noreturn]] void fail_at(const Token& token, std::size_t offset, int status, std::string_view condition);
-  void check_number(const Token& token);
-  // Ends the run when the conversion of a value found a fault.
-  void check_scan(const Token& token, NumberScan scan, std::string_view kind, std::string_view range);
+  // A numeric item: scanned where it stands when no repeat is pending,
+  // else through the tokens.
+  template <class Value, class Scan>
+  void read_number(Value& value, Scan scan, const NumberKind& kind);
+  template <class Value, class Scan>
+  bool scan_in_place(Value& value, Scan scan, const NumberKind& kind);
+  // The next value, null value or end; a quoted text keeps at most `keep`
+  // of its characters.
+  Token next_token(std::size_t keep);
+  Token read_value(std::size_t keep);
+  Token read_quoted(std::size_t column, std::size_t keep);
+  void end_of_file(Message condition);
+  // The value that starts at `begin` in the line, up to its separator.
+  [[nodiscard]] Token value_at(const char* begin) const;
+  // Ends the run for a fault found by a scan of `token`'s text.
+  [[noreturn]] void fail_scan(const Token& token, NumberScan scan, const NumberKind& kind) const;
+  [[noreturn]] void fail_at(const Token& token, std::size_t offset, Message condition,
+                            std::initializer_list<std::string_view> values = {}) const;
 
   Unit& unit_;
   AtEnd at_end_;
@@ -84,7 +101,7 @@ class FreeReader {
 
   long repeat_left_ = 0;
   Token repeated_;
-  std::string quoted_;  // the value of the last quoted text
+  std::string quoted_;  // the kept characters of the last quoted text
   std::string spare_;   // room for rewriting a real's exponent
 };
 

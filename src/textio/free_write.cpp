@@ -1,6 +1,8 @@
 #include "textio/free_write.hpp"
 
-#include "textio/number_text.hpp"
+#include <charconv>
+
+#include "textio/unit.hpp"
 
 namespace palbrex::textio {
 
@@ -9,8 +11,9 @@ FreeWriter::FreeWriter(Unit& unit) : unit_(unit) { unit_.put(" "); }
 FreeWriter& FreeWriter::operator<<(std::int32_t value) {
   // The blank after an earlier integer, or between a text and this integer.
   if (last_ != Last::nothing) unit_.put(" ");
-  char buffer[12];
-  unit_.put(integer_text(value, buffer));
+  char buffer[12];  // "-2147483648"
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  unit_.put(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
   last_ = Last::integer;
   return *this;
 }

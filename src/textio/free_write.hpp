@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "textio/unit.hpp"
+#include "textio/unit_fwd.hpp"
 
 namespace palbrex::textio {
 

@@ -1,5 +1,6 @@
 #include "textio/unit.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -9,10 +10,12 @@ namespace palbrex::textio {
 
 namespace {
 
-// Large enough that a system call moves many lines, small enough that the
-// scratch file of every gap gets its buffers from the heap cheaply.
-constexpr std::size_t output_buffer_size = 64 * 1024;
-constexpr std::size_t input_buffer_size = 64 * 1024;
+// Large enough that a system call moves a few thousand time steps, small
+// enough that all the run's files together stay within a few megabytes.
+constexpr std::size_t block_size = std::size_t{256} * 1024;
+// Buffers start this small and double up to a block before a system call
+// moves one, so a short file (the scratch file of a gap) costs little.
+constexpr std::size_t first_buffer_size = 4 * 1024;
 // Far beyond any line of the files this program reads; a longer one is
 // refused rather than held in ever more memory.
 constexpr std::size_t longest_line = std::size_t{256} * 1024 * 1024;
@@ -50,43 +53,17 @@ bool Unit::same_file(const Unit& other) const {
   return !replaced_path_.empty() && replaced_path_ == other.replaced_path_;
 }
 
-std::string Unit::describe(std::string_view condition) const {
-  std::string text = "palbrex: ";
-  text += condition;
-  text += " (unit ";
-  text += std::to_string(number_);
-  if (!name_.empty()) {
-    text += ", file '";
-    text += printable(name_);
-    text += '\'';
-  }
-  text += ')';
-  return text;
+void Unit::fail(Message condition, std::initializer_list<std::string_view> values, std::string_view position) const {
+  end_run(condition, values, label(), position);
 }
 
-void Unit::fail(int status, std::string_view condition) const { throw RunEnd(status, describe(condition)); }
-
-void Unit::fail_end_of_file(std::string_view what) const {
-  std::string condition = "end of file met by a read";
-  if (!what.empty()) {
-    condition += ", ";
-    condition += what;
-  }
-  RunEnd end(exit_system, describe(condition));
-  end.add_location(line_number_ == 0 ? std::string("the file holds no line")
-                                     : "after line " + std::to_string(line_number_) + ", the last of the file");
-  throw end;
+void Unit::fail_end_of_file(Message condition, std::initializer_list<std::string_view> values) const {
+  fail(condition, values,
+       line_number_ == 0 ? compose(Message::no_line_in_file)
+                         : compose(Message::after_last_line, {std::to_string(line_number_)}));
 }
 
-void Unit::fail_system(std::string_view call, int error_number) const {
-  std::string condition = os::error_text(error_number);
-  condition += " [";
-  condition += call;
-  condition += ", errno ";
-  condition += std::to_string(error_number);
-  condition += ']';
-  fail(exit_system, condition);
-}
+void Unit::fail_system(std::string_view call, int error_number) const { fail_system_call(label(), call, error_number); }
 
 bool Unit::fill_input() {
   if (in_eof_) return false;
@@ -96,13 +73,12 @@ bool Unit::fill_input() {
     in_pos_ = 0;
   }
   if (!in_buf_) {
-    in_capacity_ = input_buffer_size;
+    in_capacity_ = first_buffer_size;
     in_buf_ = std::make_unique_for_overwrite<char[]>(in_capacity_);
-  } else if (in_end_ == in_capacity_) {
+  } else if (in_end_ == in_capacity_ || in_capacity_ < block_size) {
     // A line longer than the buffer makes the buffer grow to hold it.
     if (in_capacity_ >= longest_line) {
-      fail(exit_system,
-           "a line longer than " + std::to_string(longest_line) + " bytes after line " + std::to_string(line_number_));
+      fail(Message::line_too_long, {std::to_string(longest_line), std::to_string(line_number_)});
     }
     auto larger = std::make_unique_for_overwrite<char[]>(in_capacity_ * 2);
     std::memcpy(larger.get(), in_buf_.get(), in_end_);
@@ -162,9 +138,17 @@ void Unit::make_room(std::size_t n) {
     in_eof_ = false;
     read_since_written_ = false;
   }
-  if (!out_buf_) {
-    out_capacity_ = output_buffer_size;
-    out_buf_ = std::make_unique_for_overwrite<char[]>(out_capacity_);
+  // Grown to a block and a quarter, the buffer is written out when the next
+  // claim does not fit, so each write but the last moves at least a block
+  // unless a claim is larger than a quarter block.
+  constexpr std::size_t grown = block_size + block_size / 4;
+  if (out_capacity_ - out_used_ < n + claim_slack && out_capacity_ < grown) {
+    std::size_t capacity =
+        std::max(std::min(std::max(first_buffer_size, out_capacity_ * 2), grown), out_used_ + n + claim_slack);
+    auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+    if (out_used_ > 0) std::memcpy(larger.get(), out_buf_.get(), out_used_);
+    out_buf_ = std::move(larger);
+    out_capacity_ = capacity;
   }
   if (out_capacity_ - out_used_ < n + claim_slack) {
     flush();

@@ -8,21 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "textio/messages.hpp"
 #include "textio/os.hpp"
+#include "textio/run_end.hpp"
+#include "textio/unit_fwd.hpp"
 
 namespace palbrex::textio {
-
-// The file numbers of the run; diagnostics name files by them.
-namespace unit_no {
-inline constexpr int error_out = 0;
-inline constexpr int console_in = 5;
-inline constexpr int console_out = 6;
-inline constexpr int list = 7;
-inline constexpr int input = 9;
-inline constexpr int output = 10;
-inline constexpr int change_log = 11;
-inline constexpr int scratch = 101;
-}  // namespace unit_no
 
 // One numbered file: a sequential text file read line by line or written
 // line by line, with large buffers in both directions.
@@ -61,11 +52,15 @@ class Unit {
   // The name a replacement is put under; empty for other units.
   [[nodiscard]] const std::string& replaced_path() const { return replaced_path_; }
 
-  // The first diagnostic line: "palbrex: <condition> (unit N, file '<name>')".
-  [[nodiscard]] std::string describe(std::string_view condition) const;
-  [[noreturn]] void fail(int status, std::string_view condition) const;
+  [[nodiscard]] UnitLabel label() const { return {number_, name_}; }
+
+  // Ends the run with a diagnostic that names this unit; `position` says
+  // where in the file, when given.
+  [[noreturn]] void fail(Message condition, std::initializer_list<std::string_view> values = {},
+                         std::string_view position = {}) const;
   // A read that needs a line at the end of the file, with no branch for it.
-  [[noreturn]] void fail_end_of_file(std::string_view what = {}) const;
+  [[noreturn]] void fail_end_of_file(Message condition = Message::end_of_file,
+                                     std::initializer_list<std::string_view> values = {}) const;
   // A failed system call: its text, the call, the error number.
   [[noreturn]] void fail_system(std::string_view call, int error_number) const;
 

@@ -524,8 +524,7 @@ std::vector<FaultCase> fault_cases() {
                                       return text;
                                     })},
                 .answers = "in.dat\nout.dat\n725\n5\n2\n",
-                .address_space_limit = long{64} << 20,
-                .waiting_for = "quoted texts held only as long as their item: today the text grows to the file's size"};
+                .address_space_limit = long{64} << 20};
     c.expect = refused(12, {"end of file", "inside a quoted text", "(unit 9, file 'in.dat')"});
     t.push_back(c);
   }

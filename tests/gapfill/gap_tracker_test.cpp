@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "surfdat/variables.hpp"
-#include "textio/number_text.hpp"
+#include "textio/output_edits.hpp"
 
 namespace {
 
@@ -40,7 +40,7 @@ SurfRecord cloud(int aux, int cover) { return step(2, 180, aux, cover, 280, 80, 
 
 std::string f83(float value) {
   char text[8];
-  palbrex::textio::format_fixed(text, 8, 3, value);
+  palbrex::textio::edit_real(text, 8, 3, value);
   std::string s(text, 8);
   return s.substr(s.find_first_not_of(' '));
 }

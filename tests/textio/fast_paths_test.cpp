@@ -11,7 +11,8 @@
 #include <random>
 #include <string>
 
-#include "textio/number_text.hpp"
+#include "textio/number_scan.hpp"
+#include "textio/output_edits.hpp"
 
 namespace palbrex::textio {
 namespace {
@@ -26,14 +27,12 @@ constexpr FieldShape shapes[] = {{8, 3}, {7, 1}, {6, 0}, {5, 3}, {4, 3}, {10, 4}
 
 std::string shortcut(FieldShape shape, float value) {
   std::string field(static_cast<std::size_t>(shape.width), '?');
-  format_fixed(field.data(), shape.width, shape.decimals, value);
-  return field;
+  return edit_real(field.data(), shape.width, shape.decimals, value) ? field : "(does not fit)";
 }
 
 std::string general(FieldShape shape, float value) {
   std::string field(static_cast<std::size_t>(shape.width), '?');
-  format_fixed_general(field.data(), shape.width, shape.decimals, value);
-  return field;
+  return edit_real_general(field.data(), shape.width, shape.decimals, value) ? field : "(does not fit)";
 }
 
 // A value lies halfway between two d-decimal neighbours exactly when it is
@@ -88,23 +87,27 @@ TEST(FixedShortcut, AFieldBlankedBeforehandEndsTheSame) {
     FieldShape shape = shapes[n % std::size(shapes)];
     float value = static_cast<float>(std::pow(10.0, magnitude(random))) * ((n & 1) != 0 ? -1.0F : 1.0F);
     std::string blanked(static_cast<std::size_t>(shape.width), ' ');
-    format_fixed(blanked.data(), shape.width, shape.decimals, value, Field::blank);
+    if (!edit_real(blanked.data(), shape.width, shape.decimals, value, Field::blank)) blanked = "(does not fit)";
     ASSERT_EQ(blanked, shortcut(shape, value)) << value;
     auto integer = static_cast<std::int32_t>(random());
     int width = 1 + n % 12;
     std::string integer_blanked(static_cast<std::size_t>(width), ' ');
     std::string integer_full(static_cast<std::size_t>(width), '?');
-    format_integer(integer_blanked.data(), width, integer >> (n % 31), Field::blank);
-    format_integer(integer_full.data(), width, integer >> (n % 31));
-    ASSERT_EQ(integer_blanked, integer_full) << (integer >> (n % 31));
+    bool fits = edit_integer(integer_blanked.data(), width, integer >> (n % 31), Field::blank);
+    ASSERT_EQ(fits, edit_integer(integer_full.data(), width, integer >> (n % 31))) << (integer >> (n % 31));
+    if (fits) {
+      ASSERT_EQ(integer_blanked, integer_full) << (integer >> (n % 31));
+    }
   }
 }
 
-// Plain decimal texts against the standard conversion to the nearest float.
-TEST(RealShortcut, RandomPlainDecimalsMatchTheStandardConversion) {
+// Decimal texts against the standard conversion to the nearest float: up to
+// nine digits most take the plain path inside the scan, longer ones the
+// standard conversion; both must give the same float.
+TEST(RealScan, RandomDecimalsMatchTheStandardConversion) {
   std::mt19937_64 random(1995);
   for (int n = 0; n < 2'000'000; ++n) {
-    int digits = 1 + static_cast<int>(random() % 9);
+    int digits = 1 + static_cast<int>(random() % 12);
     int point = static_cast<int>(random() % (digits + 2)) - 1;  // -1: no point
     std::string text = (random() % 4 == 0) ? "-" : "";
     for (int k = 0; k < digits; ++k) {
@@ -115,28 +118,31 @@ TEST(RealShortcut, RandomPlainDecimalsMatchTheStandardConversion) {
     float expected = 0;
     std::from_chars(text.data(), text.data() + text.size(), expected);
     float got = -1;
-    const char* stop = scan_plain_real(text.data(), text.data() + text.size(), got);
-    if (stop == nullptr) continue;  // left to the general path
-    ASSERT_EQ(stop, text.data() + text.size()) << text;
+    std::string spare;
+    NumberScan scan = scan_real(text.data(), text.data() + text.size(), ends_nowhere, got, spare);
+    ASSERT_EQ(scan.fault, NumberFault::none) << text;
+    ASSERT_EQ(scan.stop, text.data() + text.size()) << text;
     ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text << ": " << got << " vs " << expected;
   }
 }
 
-TEST(IntegerShortcut, PlainIntegersMatchTheGeneralPathOrStepAside) {
-  const char* texts[] = {"0", "-0", "+7", "9999", "-999999999", "123456789", "1234567890", "-2147483648", "12a"};
-  for (const char* text : texts) {
-    std::string_view view(text);
+// Integer texts of up to 21 digits against the standard conversion, which
+// tells a value beyond the 32-bit range by its error.
+TEST(IntegerScan, RandomIntegersMatchTheStandardConversion) {
+  std::mt19937_64 random(2024);
+  for (int n = 0; n < 1'000'000; ++n) {
+    int digits = 1 + static_cast<int>(random() % 21);
+    std::string text = (random() % 3 == 0) ? "-" : "";
+    for (int k = 0; k < digits; ++k) text += static_cast<char>('0' + (k == 0 && n % 5 == 0 ? 0 : random() % 10));
+    std::int32_t expected = 0;
+    bool in_range = std::from_chars(text.data(), text.data() + text.size(), expected).ec == std::errc();
     std::int32_t got = -1;
-    const char* stop = scan_plain_integer(view.data(), view.data() + view.size(), got);
-    if (stop == nullptr || stop != view.data() + view.size()) continue;  // left to the general path
-    std::int32_t expected = -2;
-    ASSERT_EQ(parse_integer(view, expected).fault, NumberFault::none) << text;
-    EXPECT_EQ(got, expected) << text;
+    NumberScan scan = scan_integer(text.data(), text.data() + text.size(), ends_nowhere, got);
+    ASSERT_EQ(scan.fault, in_range ? NumberFault::none : NumberFault::out_of_range) << text;
+    if (in_range) {
+      ASSERT_EQ(got, expected) << text;
+    }
   }
-  // Ten digits are left to the general path, which checks the range.
-  std::string_view ten = "2147483648";
-  std::int32_t value = 0;
-  EXPECT_EQ(scan_plain_integer(ten.data(), ten.data() + ten.size(), value), nullptr);
 }
 
 }  // namespace

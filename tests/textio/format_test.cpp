@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -44,7 +43,7 @@ std::string flattened(const Format& format) {
         break;
       case Descriptor::Kind::literal:
         out += '\'';
-        out += d.literal;
+        out += format.literal(d);
         out += '\'';
         break;
     }
@@ -90,7 +89,9 @@ TEST(Format, SpellsOutRepeatsAndFoldsSkips) {
   };
   for (const Parsed& row : rows) {
     SCOPED_TRACE(row.text);
-    Format format(row.text);
+    Format::Parsed parsed = Format::parse(row.text);
+    ASSERT_EQ(parsed.error.why, "");
+    const Format& format = parsed.format;
     EXPECT_EQ(flattened(format), row.descriptors);
     EXPECT_EQ(format.reuse_from(), row.reuse_from);
     EXPECT_EQ(format.takes_items(), row.takes_items);
@@ -98,22 +99,70 @@ TEST(Format, SpellsOutRepeatsAndFoldsSkips) {
   }
 }
 
-TEST(Format, RejectsMalformedText) {
-  const std::vector<const char*> rows = {
-      "",      "I4",   "(I4",   "I4)",       "(I4))", "((I4)",  "(I)",   "(F8)",   "(F8.)",
-      "(F.3)", "(Z4)", "(,I4)", "(A16,,A4)", "(2)",   "('abc)", "(I4)x", "(I4.2)", "(2(I4)",
+struct Malformed {
+  const char* text;
+  const char* why;
+  std::size_t at;
+};
+
+TEST(Format, SaysWhyAndWhereATextIsMalformed) {
+  const std::vector<Malformed> rows = {
+      {"", "expected '('", 0},
+      {"I4", "expected '('", 0},
+      {"(I4", "expected ',' or ')'", 3},
+      {"I4)", "expected '('", 0},
+      {"(I4))", "text after the closing parenthesis", 4},
+      {"((I4)", "expected ',' or ')'", 5},
+      {"(I)", "a number is missing", 2},
+      {"(F8)", "expected '.'", 3},
+      {"(F8.)", "a number is missing", 4},
+      {"(F.3)", "a number is missing", 2},
+      {"(Z4)", "unknown edit descriptor", 1},
+      {"(,I4)", "unknown edit descriptor", 1},
+      {"(A16,,A4)", "unknown edit descriptor", 5},
+      {"(2)", "unknown edit descriptor", 2},
+      {"('abc)", "unterminated text", 6},
+      {"(I4)x", "text after the closing parenthesis", 4},
+      {"(I4.2)", "expected ',' or ')'", 3},
+      {"(2(I4)", "expected ',' or ')'", 6},
+      {"(I0)", "zero width or count", 3},
+      {"(0X)", "zero width or count", 2},
+      {"(F8.8)", "no room for the decimals", 5},
+      // A comma-separated list: no trailing comma, no two descriptors
+      // without a comma between them.
+      {"(I4,)", "unknown edit descriptor", 4},
+      {"(I4 I4)", "expected ',' or ')'", 4},
+      {"(3X,F8.3a)", "expected ',' or ')'", 8},
+      {"(2A16A64)", "expected ',' or ')'", 5},
+      // Beyond what the editors and the format's own storage hold; a number
+      // is reported where it starts.
+      {"(F500.400)", "number too large", 2},
+      {"(F65.3)", "number too large", 2},
+      {"(I65)", "number too large", 2},
+      {"(A1001)", "number too large", 2},
+      {"(1001I1)", "number too large", 1},
+      {"(49I1)", "too many descriptors", 5},
+      {"(7(7I1))", "too many descriptors", 7},
   };
-  for (const char* text : rows) {
-    EXPECT_THROW(Format{text}, std::invalid_argument) << '"' << text << '"';
+  for (const Malformed& row : rows) {
+    SCOPED_TRACE(row.text);
+    FormatError error = Format::parse(row.text).error;
+    EXPECT_EQ(error.why, row.why);
+    EXPECT_EQ(error.at, row.at);
+  }
+  // The widest that are allowed.
+  for (const char* text : {"(F64.63)", "(I64)", "(A1000)", "(1000X,I1)", "(48I1)"}) {
+    EXPECT_EQ(Format::parse(text).error.why, "") << text;
   }
 }
 
-// A format is a comma-separated list: no trailing comma, and no two
-// descriptors without a comma between them ("(I4 I4)", "(F8.3a)").
-TEST(Format, RejectsMissingAndTrailingCommas) {
-  for (const char* text : {"(I4,)", "(I4 I4)", "(3X,F8.3a)", "(2A16A64)"}) {
-    EXPECT_THROW(Format{text}, std::invalid_argument) << '"' << text << '"';
-  }
+// The program's formats are built when it is compiled; one is checked here
+// the same way.
+TEST(Format, IsBuiltAtCompileTime) {
+  static constexpr Format station{"(1X,F8.3,1X,I4)"};
+  static_assert(station.descriptors().size() == 2);
+  static_assert(station.descriptors()[0].skip_before == 1 && station.descriptors()[0].width == 8);
+  static_assert(station.takes_items());
 }
 
 }  // namespace

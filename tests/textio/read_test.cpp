@@ -48,7 +48,9 @@ struct Items {
   void read_into(Reader& reader) {
     std::size_t i = 0, r = 0, t = 0;
     for (char kind : kinds) {
-      if (kind == 'i') reader >> integers[i++];
+      if constexpr (requires(Reader & x, std::int32_t & n) { x >> n; }) {
+        if (kind == 'i') reader >> integers[i++];
+      }
       if constexpr (requires(Reader & x, float& f) { x >> f; }) {
         if (kind == 'r') reader >> reals[r++];
       }
@@ -86,10 +88,9 @@ std::string run_free(Unit& unit, const std::string& item_list, FreeReader::AtEnd
 
 std::string run_fixed(Unit& unit, const Format& format, const std::string& item_list) {
   Items items(item_list);
-  {
-    FixedReader reader(unit, format);
-    items.read_into(reader);
-  }
+  FixedReader reader(unit, format);
+  items.read_into(reader);
+  reader.finish();
   return items.shown_values();
 }
 
@@ -289,24 +290,11 @@ TEST(FixedRead, TakesFixedColumns) {
       {"(A2,/,A2)", "ab\ncd\n", {"t2 t2"}, {"[ab]|[cd]"}},
       {"(A2)", "ab\ncd\n", {"t2 t2"}, {"[ab]|[cd]"}},  // the format reused on the next line
       {"(A2)", "ab rest\ncd\n", {"t2", "t2"}, {"[ab]", "[cd]"}},
-      // Iw.
-      {"(I4)", "  12\n", {"i"}, {"12"}},
-      {"(I4)", "0012\n", {"i"}, {"12"}},
-      {"(I4)", "+012\n", {"i"}, {"12"}},
-      {"(I4)", "1 2 \n", {"i"}, {"12"}},
-      {"(I4)", "    \n", {"i"}, {"0"}},
-      {"(I4)", "\n", {"i"}, {"0"}},
-      {"(I4)", "12345\n", {"i"}, {"1234"}},
-      {"(I8)", "   14742\n", {"i"}, {"14742"}},
-      {"(I11)", "-2147483648\n", {"i"}, {"-2147483648"}},
-      {"(2I3)", "  1  2\n", {"i i"}, {"1|2"}},
-      {"(I3,I3)", "1 2 3 \n", {"i i"}, {"12|3"}},
-      {"(I4,A4)", "  42name\n", {"i t4"}, {"42|[name]"}},
-      {"(I2)", "12 rest\n34\n", {"i", "i"}, {"12", "34"}},
+      {"(A2,/)", "ab\ncd\nef\ngh\n", {"t2", "t2"}, {"[ab]", "[ef]"}},  // the "/" after the last item reads its line
   };
   for (const FixedScript& row : rows) {
     SCOPED_TRACE(std::string(row.format) + " on " + shown(row.content));
-    Format format(row.format);
+    Format format = Format::parse(row.format).format;
     TempDir dir;
     std::unique_ptr<Unit> unit = unit_holding(dir, row.content, unit_no::input);
     for (std::size_t s = 0; s < row.statements.size(); ++s) {
@@ -325,16 +313,12 @@ struct FixedFailure {
 
 TEST(FixedRead, EndsTheRunOnBadInput) {
   const std::vector<FixedFailure> rows = {
-      {"(I4)", " 1.5\n", "i", 4, {"'.'", "line 1", "column 3"}},
-      {"(I4)", "12ab\n", "i", 4, {"'a'", "line 1", "column 3"}},
-      {"(A1,I3)", "x 1x\n", "t1 i", 4, {"'x'", "line 1", "column 4"}},
-      {"(I11)", "2147483648\n", "i", 8, {}},
-      {"(I4)", "", "i", 12, {}},
-      {"(A2,/,A2)", "ab", "t2 t2", 12, {}},
+      {"(A4)", "", "t4", 12, {"end of file met by a read", "the file holds no line"}},
+      {"(A2,/,A2)", "ab", "t2 t2", 12, {"end of file met by a read", "after line 1, the last of the file"}},
   };
   for (const FixedFailure& row : rows) {
     SCOPED_TRACE(std::string(row.format) + " on " + shown(row.content));
-    Format format(row.format);
+    Format format = Format::parse(row.format).format;
     TempDir dir;
     std::string path;
     std::unique_ptr<Unit> unit = unit_holding(dir, row.content, unit_no::input, &path);

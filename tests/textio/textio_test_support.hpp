@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -140,5 +142,11 @@ inline std::string shown(const std::string& bytes) {
 }
 
 inline std::string blanks(std::size_t n) { return std::string(n, ' '); }
+
+// The ends of the number ranges.
+inline constexpr std::int32_t int_min = std::numeric_limits<std::int32_t>::min();
+inline constexpr std::int32_t int_max = std::numeric_limits<std::int32_t>::max();
+inline constexpr float float_max = std::numeric_limits<float>::max();
+inline constexpr float denormal_min = std::numeric_limits<float>::denorm_min();
 
 }  // namespace palbrex::textio::test

@@ -8,6 +8,7 @@
 #include "textio/fixed_write.hpp"
 #include "textio/format.hpp"
 #include "textio/free_write.hpp"
+#include "textio/run_end.hpp"
 #include "textio_test_support.hpp"
 
 namespace palbrex::textio {
@@ -84,21 +85,24 @@ struct FixedLines {
   std::string bytes;
 };
 
-std::string fixed_bytes(const char* format_text, const std::vector<Item>& items) {
-  Format format(format_text);
-  return bytes_written([&](Unit& unit) {
-    FixedWriter writer(unit, format);
-    for (const Item& item : items) {
-      if (const auto* i = std::get_if<std::int32_t>(&item)) {
-        writer << *i;
-      } else if (const auto* f = std::get_if<float>(&item)) {
-        writer << *f;
-      } else {
-        writer << std::string_view(std::get<std::string>(item));
-      }
+void write_items(Unit& unit, const Format& format, const std::vector<Item>& items) {
+  FixedWriter writer(unit, format);
+  for (const Item& item : items) {
+    if (const auto* i = std::get_if<std::int32_t>(&item)) {
+      writer << *i;
+    } else if (const auto* f = std::get_if<float>(&item)) {
+      writer << *f;
+    } else {
+      writer << std::string_view(std::get<std::string>(item));
     }
-    writer.finish();
-  });
+  }
+  writer.finish();
+}
+
+std::string fixed_bytes(const char* format_text, const std::vector<Item>& items) {
+  Format::Parsed parsed = Format::parse(format_text);
+  EXPECT_EQ(parsed.error.why, "") << format_text;
+  return bytes_written([&](Unit& unit) { write_items(unit, parsed.format, items); });
 }
 
 TEST(FixedWrite, FollowsTheFormatExactly) {
@@ -123,7 +127,6 @@ TEST(FixedWrite, FollowsTheFormatExactly) {
        "2024   1   0    0   2024   1   1 3600\r\n"},
       {"hourly time line", "(3I4)", {1990, 365, 23}, "1990 365  23\r\n"},
       {"blanks and a real", "(1X,F8.3,1X,I4)", {1.0625f, 7}, "    1.062    7\r\n"},
-      {"fields too narrow", "(I4,F8.3)", {10000, 12345.0f}, "************\r\n"},
       {"nX at the end of the line adds nothing", "(I2,3X)", {5}, " 5\r\n"},
       {"nX before a slash adds nothing", "(I2,3X,/,I2)", {1, 2}, " 1\r\n 2\r\n"},
       {"nX alone writes an empty line", "(3X)", {}, "\r\n"},
@@ -149,9 +152,44 @@ TEST(FixedWrite, FollowsTheFormatExactly) {
   }
 }
 
+struct WriteFailure {
+  const char* format;
+  std::vector<Item> items;
+  int status;
+  std::string first_line;  // before the unit
+};
+
+// A number that does not fit its field could not be read back: the run ends
+// naming it and the field. Items that do not match the format are a fault
+// of the program.
+TEST(FixedWrite, EndsTheRunForAValueTooWideOrAnItemOfAnotherKind) {
+  const std::vector<WriteFailure> rows = {
+      {"(I4)", {10000}, 8, "palbrex: the value 10000 does not fit its field I4"},
+      {"(I4)", {-1000}, 8, "palbrex: the value -1000 does not fit its field I4"},
+      {"(1X,I4)", {1, 2, -99999}, 8, "palbrex: the value -99999 does not fit its field I4"},
+      {"(F8.3)", {12345.0f}, 8, "palbrex: the value 12345 does not fit its field F8.3"},
+      {"(F8.3)", {101325.0f}, 8, "palbrex: the value 101325 does not fit its field F8.3"},
+      {"(F8.3)", {-9999.0f}, 8, "palbrex: the value -9999 does not fit its field F8.3"},
+      {"(F7.1)", {-99999.9f}, 8, "palbrex: the value -99999.9 does not fit its field F7.1"},
+      {"(I4)", {1.5f}, 12, "palbrex: program fault: an item of another kind than its descriptor in the format (I4)"},
+      {"('x')", {1}, 12, "palbrex: program fault: an item for a format that takes none in the format ('x')"},
+  };
+  for (const WriteFailure& row : rows) {
+    SCOPED_TRACE(row.first_line);
+    Format::Parsed parsed = Format::parse(row.format);
+    try {
+      bytes_written([&](Unit& unit) { write_items(unit, parsed.format, row.items); });
+      ADD_FAILURE() << "the run did not end";
+    } catch (const RunEnd& end) {
+      EXPECT_EQ(end.status(), row.status);
+      EXPECT_EQ(end.diagnostic().substr(0, row.first_line.size()), row.first_line) << end.diagnostic();
+    }
+  }
+}
+
 TEST(FixedWrite, EachStatementStartsANewLine) {
-  Format time_line("(3I4)");
-  Format header_count("(I4)");
+  constexpr Format time_line("(3I4)");
+  constexpr Format header_count("(I4)");
   std::string bytes = bytes_written([&](Unit& unit) {
     write_fixed(unit, header_count, 3);
     write_free(unit, std::string_view("free"));

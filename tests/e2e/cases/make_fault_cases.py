@@ -160,6 +160,64 @@ for name, station_line, status, texts in BAD_VALUES:
 
 FULL_INPUT = "\n".join(INPUT) + "\n"
 
+
+def with_line(number, text):
+    """The input with its line `number` (1-based) replaced."""
+    rows = list(INPUT)
+    rows[number - 1] = text
+    return "\n".join(rows) + "\n"
+
+
+# --------------------------------------------------------------------------
+# A number too wide for its field in a fixed-format write: the run ends
+# (status 8) naming the value, the field and the unit written, and for a
+# time step its time stamp and the station; a field of asterisks could not
+# be read back.  No file is put in place.  Input lines: (2) comment count,
+# (5) integer line in I6, (6) station ID in I8, (9) time line in 3I4, (10)
+# station line.
+# --------------------------------------------------------------------------
+
+TOO_WIDE = [
+    # name, input, answers, diagnostic texts
+    ("fault_too_wide_pressure_in_pa", with_line(10, "3 180 0 8 -1.25 100 101275 2"), ANSWERS,
+     ["the value 101275 does not fit its field F8.3 (unit 10, file 'out.dat')",
+      "in wrs, writing the time step 1995 1 2, the line of station 1 of the header"]),
+    # Step 2's temperature is missing: the gap holds the step in the
+    # scratch file, which is the first to be written.
+    ("fault_too_wide_ceiling_in_gap", with_line(10, "3 180 -9999 8 9999 100 1012.75 2"), ANSWERS,
+     ["the value -9999 does not fit its field I4 (unit 101",
+      "in wrs, writing the time step 1995 1 2, the line of station 1 of the header",
+      "in replace, handling the gap that opens at the time step 1995 1 2"]),
+    ("fault_too_wide_year", with_line(9, "19950 1 2"), ANSWERS,
+     ["the value 19950 does not fit its field I4 (unit 10, file 'out.dat')",
+      "in wrs, writing the time step 19950 1 2"]),
+    # 9999 comment lines and the one added: the count is written before
+    # any comment is read.
+    ("fault_too_wide_comment_count", with_line(2, "9999"), ANSWERS,
+     ["the value 10000 does not fit its field I4 (unit 10, file 'out.dat')",
+      "in prochd, writing the comment count"]),
+    ("fault_too_wide_integer_line", with_line(5, "1995 1 1 1995 1 2 1234567 1"), ANSWERS,
+     ["the value 1234567 does not fit its field I6 (unit 10, file 'out.dat')",
+      "in prochd, copying the integer line ending with the station count"]),
+    ("fault_too_wide_station_id", with_line(6, "123456789"), ANSWERS,
+     ["the value 123456789 does not fit its field I8 (unit 10, file 'out.dat')",
+      "in prochd, copying the station IDs"]),
+    # The station asked for goes into the added comment line, (A53,I8).
+    ("fault_too_wide_station_answer", FULL_INPUT, "in.dat\nout.dat\n123456789\n5\n2\n",
+     ["the value 123456789 does not fit its field I8 (unit 10, file 'out.dat')",
+      "in prochd, writing the comment line that records the interpolation"]),
+]
+
+for name, text, answers, texts in TOO_WIDE:
+    write_case(
+        name, status=8,
+        files={"in.dat": text, "out.dat": OLD_OUTPUT},
+        expect={},
+        stdin=answers,
+        stdout=lines(PROMPTS),
+        stderr=["palbrex: " + texts[0]] + texts[1:],
+    )
+
 # The input ends inside a time step after its first value: damaged input,
 # reported with the line after which it ended and the time step, and no file
 # is put in place.  Cut in the middle of the station line (no line end), just

@@ -1,0 +1,52 @@
+#include "surfdat/time_step_read.hpp"
+
+#include <array>
+#include <cstring>
+
+#include "surfdat/plain_values.hpp"
+#include "surfdat/written_layout.hpp"
+#include "surfdat/written_time_line.hpp"
+
+namespace palbrex::surfdat {
+
+bool read_time_line(std::string_view line, bool subhourly, SurfRecord& record) {
+  std::array<std::int32_t, 8> fields{};
+  if (time_line_in_written_layout(line, subhourly)) {
+    fields = written_time_line_values(line, subhourly);
+    std::memcpy(record.held.time_text.data(), line.data(), line.size());
+    record.held.time_width = line.size();
+    record.held.time_read = fields;
+  } else {
+    PlainValues values(line);
+    for (std::size_t k = 0; k < (subhourly ? 8U : 3U); ++k) {
+      if (!values.next(fields[k])) return false;
+    }
+    if (!values.at_end()) return false;
+    record.held.time_width = 0;
+  }
+  record.set_time_line_fields(subhourly, fields);
+  return true;
+}
+
+bool read_station_line(std::string_view line, std::int32_t s, SurfRecord& record) {
+  const std::int32_t stn_index = s + 1;
+  const std::uint32_t bit = station_bit(stn_index);
+  const auto at = static_cast<std::size_t>(s);
+  if (!in_written_layout(line)) {
+    StationObs obs;
+    if (!read_station_values(line, obs)) return false;
+    record.set_station(stn_index, obs);
+    record.held.stations &= ~bit;
+    return true;
+  }
+  if ((record.wanted & bit) != 0) {
+    StationObs obs = written_layout_values(line);
+    record.set_station(stn_index, obs);
+    record.held.values_read[at] = obs;
+  }
+  std::memcpy(record.held.text[at].data(), line.data(), station_line_width);
+  record.held.stations |= bit;
+  return true;
+}
+
+}  // namespace palbrex::surfdat

@@ -1,0 +1,100 @@
+#include "surfdat/time_step_write.hpp"
+
+#include <array>
+#include <cstring>
+
+#include "surfdat/time_step_layout.hpp"
+#include "textio/output_edits.hpp"
+
+namespace palbrex::surfdat {
+
+namespace {
+
+constexpr std::size_t line_end = 2;  // CR LF
+constexpr std::size_t longest_time_step =
+    subhourly_time_line_width + line_end + max_stations * (station_line_width + line_end);
+
+// Fields placed in a line made blank first; `fit` turns false when a value
+// does not fit its field.
+struct Fields {
+  char* line;
+  bool fit = true;
+
+  void put(LineField field, std::int32_t value) {
+    fit = textio::edit_integer(line + field.offset, field.width, value, textio::Field::blank) && fit;
+  }
+  void put(LineField field, float value) {
+    fit = textio::edit_real(line + field.offset, field.width, real_decimals, value, textio::Field::blank) && fit;
+  }
+};
+
+// Whether the held text of the station is still what the general path
+// would write: its values were not converted, or are those read.
+bool still_as_read(const SurfRecord& r, std::int32_t stn_index) {
+  const std::uint32_t bit = station_bit(stn_index);
+  if ((r.held.stations & bit) == 0) return false;
+  if ((r.wanted & bit) == 0) return true;
+  const StationObs now = r.station(stn_index);
+  return std::memcmp(&now, &r.held.values_read[static_cast<std::size_t>(stn_index - 1)], sizeof now) == 0;
+}
+
+char* end_line(char* at) {
+  at[0] = '\r';
+  at[1] = '\n';
+  return at + line_end;
+}
+
+// Each writes its line at `line` and returns where the next one starts;
+// `fit` becomes false when a field does not fit.
+char* put_time_line(char* line, const SurfRecord& r, bool subhourly, bool& fit) {
+  const std::size_t width = time_line_width(subhourly);
+  const std::array<std::int32_t, 8> time = r.time_line_fields(subhourly);
+  if (r.held.time_width == width && time == r.held.time_read) {
+    std::memcpy(line, r.held.time_text.data(), width);
+  } else {
+    std::memset(line, ' ', width);
+    Fields fields{line};
+    std::size_t k = 0;
+    for (const LineField& field : time_fields(subhourly)) fields.put(field, time[k++]);
+    fit = fit && fields.fit;
+  }
+  return end_line(line + width);
+}
+
+char* put_station_line(char* line, const SurfRecord& r, std::int32_t stn_index, bool& fit) {
+  auto s = static_cast<std::size_t>(stn_index - 1);
+  if (still_as_read(r, stn_index)) {
+    std::memcpy(line, r.held.text[s].data(), station_line_width);
+  } else {
+    std::memset(line, ' ', station_line_width);
+    Fields values{line};
+    const auto& f = station_fields;
+    values.put(f[0], r.wind_speed[s]);
+    values.put(f[1], r.wind_dir[s]);
+    values.put(f[2], r.cloud_aux[s]);
+    values.put(f[3], r.cloud_cover[s]);
+    values.put(f[4], r.temperature[s]);
+    values.put(f[5], r.rel_humidity[s]);
+    values.put(f[6], r.pressure[s]);
+    values.put(f[7], r.obs_code[s]);
+    fit = fit && values.fit;
+  }
+  return end_line(line + station_line_width);
+}
+
+}  // namespace
+
+bool write_time_step_fast(bool subhourly, std::int32_t n_stations, textio::Unit& file, const SurfRecord& r) {
+  std::array<char, longest_time_step> text;
+  bool fit = true;
+  char* line = put_time_line(text.data(), r, subhourly, fit);
+  for (std::int32_t stn_index = 1; stn_index <= n_stations; ++stn_index) {
+    line = put_station_line(line, r, stn_index, fit);
+  }
+  if (!fit) return false;
+  file.put(std::string_view(text.data(), static_cast<std::size_t>(line - text.data())));
+  file.end_statement();
+  return true;
+}
+
+}  // namespace palbrex::surfdat

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+#include "surfdat/surf_record.hpp"
+#include "textio/unit.hpp"
+
+namespace palbrex::surfdat {
+
+// The fast path of wrs: the time step's lines built in place, a held
+// station line copied as it is, every other field by the same Iw and Fw.d
+// conversions the formats use. Returns false, having written nothing, when
+// a value does not fit its field: the general rules decide what then
+// happens.
+bool write_time_step_fast(bool subhourly, std::int32_t n_stations, textio::Unit& file, const SurfRecord& record);
+
+}  // namespace palbrex::surfdat
