@@ -9,17 +9,6 @@ std::size_t gap_bin(std::int64_t length) {
                                   gap_bin_upper.begin());
 }
 
-void SeriesStats::add(bool present, const TimeStamp& stamp) {
-  ++time_steps_;
-  if (present) {
-    close_gap();
-    return;
-  }
-  ++missing_;
-  if (open_length_ == 0) open_start_ = stamp;
-  ++open_length_;
-}
-
 void SeriesStats::finish() { close_gap(); }
 
 void SeriesStats::close_gap() {

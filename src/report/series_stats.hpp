@@ -20,7 +20,17 @@ std::size_t gap_bin(std::int64_t length);
 // presence one time step at a time.
 class SeriesStats {
  public:
-  void add(bool present, const TimeStamp& stamp);
+  // Inline: every series takes every time step.
+  void add(bool present, const TimeStamp& stamp) {
+    ++time_steps_;
+    if (present) {
+      if (open_length_ != 0) close_gap();
+      return;
+    }
+    ++missing_;
+    if (open_length_ == 0) open_start_ = stamp;
+    ++open_length_;
+  }
   // The input has ended: a gap still open counts as it stands.
   void finish();
 

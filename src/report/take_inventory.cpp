@@ -1,5 +1,7 @@
 #include "report/take_inventory.hpp"
 
+#include <array>
+#include <string_view>
 #include <vector>
 
 #include "gapfill/gap_tracker.hpp"
@@ -7,6 +9,7 @@
 #include "surfdat/records.hpp"
 #include "surfdat/surf_record.hpp"
 #include "surfdat/variables.hpp"
+#include "surfdat/written_layout.hpp"
 
 namespace palbrex::report {
 
@@ -21,15 +24,21 @@ class FillAccount {
   FillAccount(const surfdat::Variable& variable, std::size_t station, std::int32_t hour_limit)
       : tracker_(variable, station, hour_limit) {}
 
-  void feed(const surfdat::SurfRecord& step, const surfdat::SurfRecord* previous) {
+  // Returns whether the time step's value is present, as the tracker found.
+  bool feed(const surfdat::SurfRecord& step, const surfdat::SurfRecord* previous) {
     bool was_open = tracker_.stretch_open();
     Answer answer = tracker_.feed(step, previous);
-    // The closing time step is counted in the stretch, not among its missing ones.
-    if (was_open && !tracker_.stretch_open()) count(answer, tracker_.stretch_length() - 1);
+    if (!tracker_.stretch_open()) {
+      // The closing time step is counted in the stretch, not among its missing ones.
+      if (was_open) count(answer, tracker_.stretch_length() - 1);
+      return true;
+    }
+    return false;
   }
   void finish() {
     if (tracker_.stretch_open()) count(tracker_.finish(), tracker_.stretch_length());
   }
+  [[nodiscard]] bool stretch_open() const { return tracker_.stretch_open(); }
   [[nodiscard]] const gapfill::StretchTally& tally() const { return tally_; }
 
  private:
@@ -44,6 +53,32 @@ struct StationScan {
   std::array<SeriesStats, variable_count> stats;
   std::vector<FillAccount> fills;  // with an hour limit only
 };
+
+// One station's values at one time step. Its trackers are fed only where
+// one of its values is missing or one of its stretches is open: elsewhere
+// each would pass the time step, changing nothing.
+void scan_station(StationScan& scan, std::size_t s, const std::array<std::size_t, variable_count>& tested_position,
+                  surfdat::SurfRecord& record, surfdat::SurfRecord* previous, const TimeStamp& stamp) {
+  const auto& variables = surfdat::variables();
+  std::uint32_t bit = surfdat::station_bit(static_cast<std::int32_t>(s + 1));
+  bool held = (record.held.stations & bit) != 0;
+  std::string_view line(record.held.text[s].data(), record.held.text[s].size());
+  std::array<bool, variable_count> present{};
+  bool all_present = true;
+  for (std::size_t v = 0; v < variable_count; ++v) {
+    present[v] = held ? !surfdat::missing_in_written_layout(line, tested_position[v]) : variables[v].present(record, s);
+    all_present = all_present && present[v];
+  }
+  bool feed = !scan.fills.empty() && !all_present;
+  for (const FillAccount& fill : scan.fills) feed = feed || fill.stretch_open();
+  if (feed) {
+    // The trackers read the values of this time step and of the one before.
+    record.want_only(record.wanted | bit);
+    if (previous != nullptr) previous->want_only(previous->wanted | bit);
+    for (std::size_t v = 0; v < variable_count; ++v) present[v] = scan.fills[v].feed(record, previous);
+  }
+  for (std::size_t v = 0; v < variable_count; ++v) scan.stats[v].add(present[v], stamp);
+}
 
 }  // namespace
 
@@ -69,22 +104,26 @@ Inventory take_inventory(textio::Unit& input, std::string input_name, std::optio
   }
 
   StepCheck steps(inventory.subhourly);
+  std::array<std::size_t, variable_count> tested_position{};
+  for (std::size_t v = 0; v < variable_count; ++v) {
+    tested_position[v] = surfdat::field_position(surfdat::variables()[v].tested);
+  }
   // Read in turn into two records, so the one before stays at hand for the
   // trackers, as in the fill.
   surfdat::SurfRecord records[2];
-  const surfdat::SurfRecord* previous = nullptr;
+  surfdat::SurfRecord* previous = nullptr;
   std::int32_t end_of_file = 0;
   for (int next = 0;; next ^= 1) {
     surfdat::SurfRecord& record = records[next];
+    // A station line in the layout the program writes stays text: its
+    // missing values show in their columns, and most lines have none.
+    record.wanted = 0;
     surfdat::rds(header.subhourly ? 1 : 0, header.n_stations, input, record, end_of_file);
     if (end_of_file != 0) break;
     TimeStamp stamp = stamp_of(record);
     steps.add(stamp);
     for (std::size_t s = 0; s < stations.size(); ++s) {
-      for (std::size_t v = 0; v < variable_count; ++v) {
-        stations[s].stats[v].add(surfdat::variables()[v].present(record, s), stamp);
-      }
-      for (FillAccount& fill : stations[s].fills) fill.feed(record, previous);
+      scan_station(stations[s], s, tested_position, record, previous, stamp);
     }
     previous = &record;
   }

@@ -3,9 +3,9 @@
 
 #include "report/figures.hpp"
 #include "report/forms.hpp"
+#include "report/text_table.hpp"
 #include "surfdat/variables.hpp"
 #include "textio/run_end.hpp"
-#include "report/text_table.hpp"
 
 namespace palbrex::report {
 
@@ -36,14 +36,13 @@ std::string time_stamp_lines(const Inventory& inventory) {
 
 std::string counts_table(const StationEntry& station, bool sub) {
   TextTable table;
-  table.add_row({"variable", "time steps", "present", "missing", "missing %", "gaps", "longest gap", "starts at",
-                 "mean gap"});
+  table.add_row(
+      {"variable", "time steps", "present", "missing", "missing %", "gaps", "longest gap", "starts at", "mean gap"});
   for (std::size_t v = 0; v < variable_count; ++v) {
     const SeriesStats& s = station.series[v].stats;
     table.add_row({std::string(surfdat::variables()[v].option_name), to_string(s.time_steps()), to_string(s.present()),
-                   to_string(s.missing()), one_decimal(tenths(s.missing() * 100, s.time_steps())),
-                   to_string(s.gaps()), to_string(s.longest_gap()),
-                   s.longest_gap_start() ? stamp_text(*s.longest_gap_start(), sub) : "-",
+                   to_string(s.missing()), one_decimal(tenths(s.missing() * 100, s.time_steps())), to_string(s.gaps()),
+                   to_string(s.longest_gap()), s.longest_gap_start() ? stamp_text(*s.longest_gap_start(), sub) : "-",
                    one_decimal(tenths(s.missing(), s.gaps()))});
   }
   return table.lines(2);
@@ -74,7 +73,8 @@ std::string lengths_table(const StationEntry& station, bool with_fill) {
 std::string text_form(const Inventory& inventory) {
   // The name as given, safe to show on a terminal.
   std::string text = concat({"Gap inventory of ", textio::printable(inventory.input_name)});
-  if (inventory.hour_limit) text += concat({", with what hour limit ", to_string(*inventory.hour_limit), " would fill"});
+  if (inventory.hour_limit)
+    text += concat({", with what hour limit ", to_string(*inventory.hour_limit), " would fill"});
   text += '\n';
   text += time_stamp_lines(inventory);
   for (const StationEntry& station : inventory.stations) {

@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "surfdat/surf_record.hpp"
+#include "surfdat/time_step_layout.hpp"
+#include "surfdat/variables.hpp"
 
 namespace palbrex::surfdat {
 
@@ -14,5 +16,17 @@ bool in_written_layout(std::string_view station_line);
 // The values of a line in that layout, read from their columns; the same
 // as the general rules read.
 StationObs written_layout_values(std::string_view station_line);
+
+// The place of a field among the eight values of a station line.
+std::size_t field_position(const Field& field);
+
+// Whether the value at `position` in a line in that layout is the missing
+// value, without converting it: the layout writes 9999 as "9999" and 9999.0
+// as "9999.000", and no other value of the field as either.
+inline bool missing_in_written_layout(std::string_view station_line, std::size_t position) {
+  const LineField& field = station_fields[position];
+  std::string_view missing = field.width == real_width ? "9999.000" : "9999";
+  return station_line.substr(field.offset, missing.size()) == missing;
+}
 
 }  // namespace palbrex::surfdat

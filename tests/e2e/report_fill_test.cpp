@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -46,7 +47,10 @@ std::ostream& operator<<(std::ostream& out, const Figures& f) {
 // A file of `steps` time steps for `ids`, each value missing in runs of
 // random length; some runs start at the first time step or reach the end,
 // and some present wind speeds come with a missing direction.
-std::string generated_file(std::mt19937& rng, bool subhourly, const std::vector<int>& ids, int steps) {
+// In the written layout (fixed columns, as the program writes them), or as
+// free-format values.
+std::string generated_file(std::mt19937& rng, bool subhourly, bool written_layout, const std::vector<int>& ids,
+                           int steps) {
   std::ostringstream f;
   f << "SURF.DAT        " << (subhourly ? "2.1             " : "2.0             ") << "generated\n"
     << "   1\ngaps everywhere\nNONE\n";
@@ -93,10 +97,15 @@ std::string generated_file(std::mt19937& rng, bool subhourly, const std::vector<
       double speed = 1 + unit(rng) * 8;
       double dir = 1 + unit(rng) * 359;
       if (!miss(0) && unit(rng) < 0.1) dir = 9999;
-      f << " " << (miss(0) ? 9999.0 : speed) << " " << (miss(0) || miss(1) ? 9999.0 : dir) << " "
-        << (miss(2) ? 9999 : 100) << " " << (miss(3) ? 9999 : static_cast<int>(unit(rng) * 10)) << " "
-        << (miss(4) ? 9999.0 : 270 + unit(rng) * 20) << " " << (miss(5) ? 9999 : 40 + static_cast<int>(unit(rng) * 60))
-        << " " << (miss(6) ? 9999.0 : 990 + unit(rng) * 30) << " 0\n";
+      double reals[] = {miss(0) ? 9999.0 : speed, miss(0) || miss(1) ? 9999.0 : dir,
+                        miss(4) ? 9999.0 : 270 + unit(rng) * 20, miss(6) ? 9999.0 : 990 + unit(rng) * 30};
+      int integers[] = {miss(2) ? 9999 : 100, miss(3) ? 9999 : static_cast<int>(unit(rng) * 10),
+                        miss(5) ? 9999 : 40 + static_cast<int>(unit(rng) * 60), 0};
+      char line[80];
+      std::snprintf(line, sizeof line,
+                    written_layout ? " %8.3f %8.3f %4d %4d %8.3f %4d %8.3f %4d\n" : " %g %g %d %d %g %d %g %d\n",
+                    reals[0], reals[1], integers[0], integers[1], reals[2], integers[2], reals[3], integers[3]);
+      f << line;
     }
   }
   return f.str();
@@ -140,7 +149,8 @@ TEST_P(ReportAgainstFill, FillableAndLeftCountsAreWhatTheFillDoes) {
   auto [subhourly, seed] = GetParam();
   std::mt19937 rng(seed);
   const std::vector<int> ids = {101, 202, 303};
-  std::ofstream(root_ / "in.dat", std::ios::binary) << generated_file(rng, subhourly, ids, 240);
+  // Seed 2 in the written layout, whose lines the report reads as text.
+  std::ofstream(root_ / "in.dat", std::ios::binary) << generated_file(rng, subhourly, seed == 2, ids, 240);
 
   for (int limit = 1; limit <= max_limit; ++limit) {
     auto report = run({"--report", "--limit=" + std::to_string(limit), "--format=csv", "in.dat"});
@@ -178,8 +188,7 @@ TEST_P(ReportAgainstFill, FillableAndLeftCountsAreWhatTheFillDoes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(GeneratedFiles, ReportAgainstFill,
-                         testing::Combine(testing::Bool(), testing::Values(1U, 2U)),
+INSTANTIATE_TEST_SUITE_P(GeneratedFiles, ReportAgainstFill, testing::Combine(testing::Bool(), testing::Values(1U, 2U)),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param) ? "subhourly" : "hourly") + "_seed" +
                                   std::to_string(std::get<1>(info.param));

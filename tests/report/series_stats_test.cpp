@@ -30,9 +30,9 @@ TEST(SeriesStats, CountsGapsTheLongestAndWhereItStarts) {
   const std::vector<Row> rows = {
       {"", 0, 0, 0, -1},
       {"....", 0, 0, 0, -1},
-      {"MMMM", 4, 1, 4, 0},                  // all missing: one gap open at both ends
-      {"M..MM...MM", 5, 3, 2, 3},            // the first of two longest
-      {"..MMM.M.MMMMMMM", 11, 3, 7, 8},      // a gap open at the end counts
+      {"MMMM", 4, 1, 4, 0},                                                // all missing: one gap open at both ends
+      {"M..MM...MM", 5, 3, 2, 3},                                          // the first of two longest
+      {"..MMM.M.MMMMMMM", 11, 3, 7, 8},                                    // a gap open at the end counts
       {".....MM.......MMMMMMM......MM...................", 11, 3, 7, 14},  // the example's wind
   };
   for (const Row& row : rows) {
@@ -65,7 +65,7 @@ TEST(Tenths, RoundsHalfUpAndGivesNoneForNothing) {
   EXPECT_EQ(tenths(1100, 48), 229);  // 22.916...
   EXPECT_EQ(tenths(100, 3), 333);
   EXPECT_EQ(tenths(200, 3), 667);
-  EXPECT_EQ(tenths(100, 16), 63);  // 6.25 exactly: up
+  EXPECT_EQ(tenths(100, 16), 63);   // 6.25 exactly: up
   EXPECT_EQ(tenths(100, 2000), 1);  // 0.05 exactly: up
   EXPECT_EQ(tenths(11, 3), 37);
   EXPECT_EQ(tenths(0, 0), 0);
