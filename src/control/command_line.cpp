@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "control/run_setup.hpp"
@@ -100,6 +101,64 @@ struct Given {
   bool format = false;
 };
 
+// The variables of --variable: a list, or all five for "all".
+std::string take_variables(std::string_view value, std::vector<std::int32_t>& var_types) {
+  std::string error = list_of(value, var_types,
+                              "a variable must be wind, temperature, humidity, clouds, pressure or 1-5", variable_type);
+  if (error.empty() && var_types.empty()) {
+    for (const surfdat::Variable& v : surfdat::variables()) var_types.push_back(v.type);
+  }
+  return error;
+}
+
+std::string take_format(std::string_view value, ReportRequest::Format& format) {
+  if (value == "text") {
+    format = ReportRequest::Format::text;
+  } else if (value == "csv") {
+    format = ReportRequest::Format::csv;
+  } else {
+    return "the format must be text or csv, not '" + std::string(value) + "'";
+  }
+  return "";
+}
+
+// Takes the value of one option into `line`. Returns what is wrong with it
+// (empty when nothing is), or nothing for an option this program lacks.
+std::optional<std::string> take_option(int option, std::string_view value, CommandLine& line, Given& given) {
+  RunSettings& settings = line.settings;
+  switch (option) {
+    case 'q':
+      line.quiet = true;
+      return "";
+    case 's':
+      given.station = true;
+      return list_of(value, settings.stn_ids, "a station must be " + std::string(whole_range), whole_number);
+    case 'l':
+      given.limit = true;
+      if (whole_number(value, settings.hour_limit)) return "";
+      return "the limit must be " + std::string(whole_range) + ", not '" + std::string(value) + "'";
+    case 't':
+      given.variable = true;
+      return take_variables(value, settings.var_types);
+    case list_option:
+      given.list = true;
+      settings.list_name = value;
+      return "";
+    case log_option:
+      given.log = true;
+      settings.log_name = value;
+      return "";
+    case report_option:
+      given.report = true;
+      return "";
+    case format_option:
+      given.format = true;
+      return take_format(value, line.report.format);
+    default:
+      return std::nullopt;
+  }
+}
+
 CommandLine finish_fill(CommandLine line, const Given& given, std::span<char* const> operands) {
   if (operands.size() < 2) return usage_error(operands.empty() ? "missing INPUT and OUTPUT" : "missing OUTPUT");
   if (operands.size() > 2) return usage_error("extra argument '" + std::string(operands[2]) + "'");
@@ -109,8 +168,8 @@ CommandLine finish_fill(CommandLine line, const Given& given, std::span<char* co
   line.settings.input_name = textio::opened_name(operands[0]);
   line.settings.output_name = textio::opened_name(operands[1]);
   line.settings.log_name = textio::opened_name(line.settings.log_name);
-  line.settings.list_name =
-      given.list ? std::string(textio::opened_name(line.settings.list_name)) : form_list_name(line.settings.output_name);
+  line.settings.list_name = given.list ? std::string(textio::opened_name(line.settings.list_name))
+                                       : form_list_name(line.settings.output_name);
   // Nobody is asked for a name that is missing.
   for (auto [name, what] : {std::pair{&line.settings.input_name, "INPUT"},
                             {&line.settings.output_name, "OUTPUT"},
@@ -122,8 +181,10 @@ CommandLine finish_fill(CommandLine line, const Given& given, std::span<char* co
 }
 
 CommandLine finish_report(CommandLine line, const Given& given, std::span<char* const> operands) {
-  for (auto [there, option] : {std::pair{given.station, "--station"}, {given.variable, "--variable"},
-                               {given.list, "--list"}, {given.log, "--log"}}) {
+  for (auto [there, option] : {std::pair{given.station, "--station"},
+                               {given.variable, "--variable"},
+                               {given.list, "--list"},
+                               {given.log, "--log"}}) {
     if (there) return usage_error(std::string(option) + " does not go with --report, which writes no file");
   }
   if (operands.empty()) return usage_error("missing INPUT");
@@ -185,69 +246,14 @@ CommandLine parse_command_line(std::span<const std::string> arguments) {
   line.action = CommandLine::Action::run;
   Given given;
   for (int c; (c = getopt_long(argc, argv.data(), short_options, long_options, nullptr)) != -1;) {
-    std::string_view value = optarg != nullptr ? optarg : "";
-    switch (c) {
-      case 'h':
-        line.action = CommandLine::Action::help;
-        return line;
-      case 'V':
-        line.action = CommandLine::Action::version;
-        return line;
-      case 'q':
-        line.quiet = true;
-        break;
-      case 's':
-        if (std::string error =
-                list_of(value, line.settings.stn_ids, "a station must be " + std::string(whole_range), whole_number);
-            !error.empty()) {
-          return usage_error(error);
-        }
-        given.station = true;
-        break;
-      case 'l':
-        if (!whole_number(value, line.settings.hour_limit)) {
-          return usage_error("the limit must be " + std::string(whole_range) + ", not '" + std::string(value) + "'");
-        }
-        given.limit = true;
-        break;
-      case 't':
-        if (std::string error =
-                list_of(value, line.settings.var_types,
-                        "a variable must be wind, temperature, humidity, clouds, pressure or 1-5", variable_type);
-            !error.empty()) {
-          return usage_error(error);
-        }
-        if (line.settings.var_types.empty()) {
-          for (const surfdat::Variable& v : surfdat::variables()) line.settings.var_types.push_back(v.type);
-        }
-        given.variable = true;
-        break;
-      case list_option:
-        line.settings.list_name = value;
-        given.list = true;
-        break;
-      case log_option:
-        line.settings.log_name = value;
-        given.log = true;
-        break;
-      case report_option:
-        given.report = true;
-        break;
-      case format_option:
-        if (value == "text") {
-          line.report.format = ReportRequest::Format::text;
-        } else if (value == "csv") {
-          line.report.format = ReportRequest::Format::csv;
-        } else {
-          return usage_error("the format must be text or csv, not '" + std::string(value) + "'");
-        }
-        given.format = true;
-        break;
-      case ':':
-        return usage_error("option '" + option_text(argv.data()) + "' needs a value");
-      default:
-        return usage_error("unknown option '" + option_text(argv.data()) + "'");
+    if (c == 'h' || c == 'V') {
+      line.action = c == 'h' ? CommandLine::Action::help : CommandLine::Action::version;
+      return line;
     }
+    if (c == ':') return usage_error("option '" + option_text(argv.data()) + "' needs a value");
+    std::optional<std::string> error = take_option(c, optarg != nullptr ? optarg : "", line, given);
+    if (!error) return usage_error("unknown option '" + option_text(argv.data()) + "'");
+    if (!error->empty()) return usage_error(*error);
   }
   char* const* operands = argv.data() + optind;
   auto operand_count = static_cast<std::size_t>(argc - optind);

@@ -1,6 +1,7 @@
 #include "control/run.hpp"
 
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,76 +81,99 @@ std::string summary_line(const RunSettings& settings, const std::vector<surfdat:
   return line + "\n";
 }
 
+// The three console streams of the run.
+struct Consoles {
+  textio::Unit in;
+  textio::Unit out;
+  textio::Unit err;
+
+  Consoles(int in_fd, int out_fd, int err_fd)
+      : in({.number = textio::unit_no::console_in,
+            .name = {},
+            .handle = in_fd,
+            .owns_handle = false,
+            .show_each_statement = false,
+            .read_ahead = false}),
+        out({.number = textio::unit_no::console_out,
+             .name = {},
+             .handle = out_fd,
+             .owns_handle = false,
+             .show_each_statement = true}),
+        err({.number = textio::unit_no::error_out,
+             .name = {},
+             .handle = err_fd,
+             .owns_handle = false,
+             .show_each_statement = true}) {}
+};
+
+// Help, version, a usage error and the gap report end the run at once;
+// returns their status, or nothing for a fill.
+std::optional<int> answer_at_once(const CommandLine& command, Consoles& consoles) {
+  switch (command.action) {
+    case CommandLine::Action::help:
+      say(consoles.out, usage_text());
+      consoles.out.close();
+      return textio::exit_normal;
+    case CommandLine::Action::version:
+      say(consoles.out, version_line());
+      consoles.out.close();
+      return textio::exit_normal;
+    case CommandLine::Action::usage_error:
+      say(consoles.err, "palbrex: " + command.error + "\nTry 'palbrex --help' for more information.\n");
+      consoles.err.close();
+      return exit_usage;
+    case CommandLine::Action::report: {
+      int status = run_report(command.report, {consoles.in, consoles.out}, consoles.err);
+      consoles.out.close();
+      consoles.err.close();
+      return status;
+    }
+    case CommandLine::Action::dialogue:
+    case CommandLine::Action::run:
+      break;
+  }
+  return std::nullopt;
+}
+
+// The fill, its answers from the dialogue or from the command line.
+int fill(const CommandLine& command, Consoles& consoles, int err_fd) {
+  bool dialogue = command.action == CommandLine::Action::dialogue;
+  textio::Console console{consoles.in, consoles.out};
+  RunSettings settings;
+  RunFiles files;
+  std::vector<surfdat::Series> series;
+  StretchTally tally;
+  try {
+    if (dialogue) {
+      run_dialogue(console, settings, files);
+    } else {
+      settings = command.settings;
+      open_run(console, settings, files);
+    }
+    series = plan_series(settings, files);
+    write_summary(*files.list, settings, series);
+    tally = record_scan(series, settings.hour_limit, files, dialogue ? consoles.out : consoles.err);
+  } catch (const textio::HeaderRefused&) {
+    // A report in the list file: the run stops as at its normal end, with
+    // the status of a failed run.
+    close_after_report(files, consoles.out, err_fd);
+    return textio::exit_program_error;
+  }
+  close_all(files, consoles.out);
+  if (!dialogue && !command.quiet) say(consoles.err, summary_line(settings, series, tally));
+  consoles.err.close();
+  return textio::exit_normal;
+}
+
 }  // namespace
 
 int run_palbrex(std::span<const std::string> arguments, int in_fd, int out_fd, int err_fd) {
-  textio::Unit console_in({.number = textio::unit_no::console_in,
-                           .name = {},
-                           .handle = in_fd,
-                           .owns_handle = false,
-                           .show_each_statement = false,
-                           .read_ahead = false});
-  textio::Unit console_out({.number = textio::unit_no::console_out,
-                            .name = {},
-                            .handle = out_fd,
-                            .owns_handle = false,
-                            .show_each_statement = true});
+  Consoles consoles(in_fd, out_fd, err_fd);
   textio::report_memory_failures();
-  textio::Unit console_err({.number = textio::unit_no::error_out,
-                            .name = {},
-                            .handle = err_fd,
-                            .owns_handle = false,
-                            .show_each_statement = true});
   try {
     CommandLine command = parse_command_line(arguments);
-    switch (command.action) {
-      case CommandLine::Action::help:
-        say(console_out, usage_text());
-        console_out.close();
-        return textio::exit_normal;
-      case CommandLine::Action::version:
-        say(console_out, version_line());
-        console_out.close();
-        return textio::exit_normal;
-      case CommandLine::Action::usage_error:
-        say(console_err, "palbrex: " + command.error + "\nTry 'palbrex --help' for more information.\n");
-        console_err.close();
-        return exit_usage;
-      case CommandLine::Action::report: {
-        int status = run_report(command.report, {console_in, console_out}, console_err);
-        console_out.close();
-        console_err.close();
-        return status;
-      }
-      case CommandLine::Action::dialogue:
-      case CommandLine::Action::run:
-        break;
-    }
-    bool dialogue = command.action == CommandLine::Action::dialogue;
-    RunSettings settings;
-    RunFiles files;
-    std::vector<surfdat::Series> series;
-    StretchTally tally;
-    try {
-      if (dialogue) {
-        run_dialogue({console_in, console_out}, settings, files);
-      } else {
-        settings = command.settings;
-        open_run({console_in, console_out}, settings, files);
-      }
-      series = plan_series(settings, files);
-      write_summary(*files.list, settings, series);
-      tally = record_scan(series, settings.hour_limit, files, dialogue ? console_out : console_err);
-    } catch (const textio::HeaderRefused&) {
-      // A report in the list file: the run stops as at its normal end, with
-      // the status of a failed run.
-      close_after_report(files, console_out, err_fd);
-      return textio::exit_program_error;
-    }
-    close_all(files, console_out);
-    if (!dialogue && !command.quiet) say(console_err, summary_line(settings, series, tally));
-    console_err.close();
-    return textio::exit_normal;
+    if (std::optional<int> status = answer_at_once(command, consoles)) return *status;
+    return fill(command, consoles, err_fd);
   } catch (const textio::RunEnd& end) {
     write_diagnostic(err_fd, end.diagnostic());
     return end.status();

@@ -80,30 +80,19 @@ void scan_station(StationScan& scan, std::size_t s, const std::array<std::size_t
   for (std::size_t v = 0; v < variable_count; ++v) scan.stats[v].add(present[v], stamp);
 }
 
-}  // namespace
-
-Inventory take_inventory(textio::Unit& input, std::string input_name, std::optional<std::int32_t> hour_limit,
-                         textio::Unit& header_report) {
-  // The header is read as the fill reads it; what the fill would copy of it
-  // goes nowhere, and so does the console notice of a refused header.
-  textio::Unit nowhere(
-      {.number = textio::unit_no::output, .name = {}, .handle = textio::os::no_handle, .owns_handle = false});
-  surfdat::HeaderFacts header = surfdat::prochd(header_report, input, nowhere, surfdat::max_stations, {}, nowhere);
-
-  Inventory inventory;
-  inventory.input_name = std::move(input_name);
-  inventory.subhourly = header.subhourly;
-  inventory.hour_limit = hour_limit;
-  std::vector<StationScan> stations(header.station_ids.size());
-  if (hour_limit) {
-    for (std::size_t s = 0; s < stations.size(); ++s) {
-      for (const surfdat::Variable& variable : surfdat::variables()) {
-        stations[s].fills.emplace_back(variable, s, *hour_limit);
-      }
-    }
+std::vector<StationScan> start_scans(std::size_t n_stations, std::optional<std::int32_t> hour_limit) {
+  std::vector<StationScan> stations(n_stations);
+  if (!hour_limit) return stations;
+  for (std::size_t s = 0; s < n_stations; ++s) {
+    for (const surfdat::Variable& variable : surfdat::variables())
+      stations[s].fills.emplace_back(variable, s, *hour_limit);
   }
+  return stations;
+}
 
-  StepCheck steps(inventory.subhourly);
+// Every time step of the input, once; returns what the time stamps showed.
+StepFindings scan_steps(textio::Unit& input, const surfdat::HeaderFacts& header, std::vector<StationScan>& stations) {
+  StepCheck steps(header.subhourly);
   std::array<std::size_t, variable_count> tested_position{};
   for (std::size_t v = 0; v < variable_count; ++v) {
     tested_position[v] = surfdat::field_position(surfdat::variables()[v].tested);
@@ -127,8 +116,25 @@ Inventory take_inventory(textio::Unit& input, std::string input_name, std::optio
     }
     previous = &record;
   }
+  return steps.findings();
+}
 
-  inventory.steps = steps.findings();
+}  // namespace
+
+Inventory take_inventory(textio::Unit& input, std::string input_name, std::optional<std::int32_t> hour_limit,
+                         textio::Unit& header_report) {
+  // The header is read as the fill reads it; what the fill would copy of it
+  // goes nowhere, and so does the console notice of a refused header.
+  textio::Unit nowhere(
+      {.number = textio::unit_no::output, .name = {}, .handle = textio::os::no_handle, .owns_handle = false});
+  surfdat::HeaderFacts header = surfdat::prochd(header_report, input, nowhere, surfdat::max_stations, {}, nowhere);
+
+  Inventory inventory;
+  inventory.input_name = std::move(input_name);
+  inventory.subhourly = header.subhourly;
+  inventory.hour_limit = hour_limit;
+  std::vector<StationScan> stations = start_scans(header.station_ids.size(), hour_limit);
+  inventory.steps = scan_steps(input, header, stations);
   for (std::size_t s = 0; s < stations.size(); ++s) {
     StationEntry& entry = inventory.stations.emplace_back();
     entry.id = header.station_ids[s];
