@@ -294,8 +294,11 @@ Failure begin_replacement(const std::string& name, Replacement& replacement) {
     if (::faccessat(AT_FDCWD, replacement.target.c_str(), W_OK, AT_EACCESS) != 0) return failed("open");
     replacement.target_existed = true;
     replacement.mode = st.st_mode & 07777;
-  } else {
+  } else if (errno == ENOENT) {
     replacement.mode = new_file_mode();
+  } else {
+    // A link loop, say: there is no file to replace, and the name stays.
+    return failed("open");
   }
   std::string directory = directory_of(replacement.target);
   replacement.handle = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);

@@ -591,6 +591,16 @@ std::vector<FaultCase> fault_cases() {
                .given = {input, symlink_to("o.dat.lst", "in.dat")},
                .answers = answers("o.dat"),
                .expect = refused(8, {"(unit 7, file 'o.dat.lst')"})});
+  // A link that leads nowhere but round in a loop names no file to replace:
+  // the links stay links.
+  t.push_back({.name = "output_symlink_loop",
+               .given = {input, symlink_to("out.dat", "loop.dat"), symlink_to("loop.dat", "out.dat")},
+               .answers = answers(),
+               .expect = refused(12, {"Too many levels of symbolic links", "(unit 10, file 'out.dat')"})});
+  t.push_back({.name = "list_symlink_loop",
+               .given = {input, symlink_to("out.dat.lst", "loop.dat"), symlink_to("loop.dat", "out.dat.lst")},
+               .answers = answers(),
+               .expect = refused(12, {"Too many levels of symbolic links", "(unit 7, file 'out.dat.lst')"})});
 
   // A NUL byte in the output answer; the diagnostic must still be readable.
   t.push_back({.name = "nul_in_output_answer",
