@@ -541,6 +541,19 @@ std::vector<FaultCase> fault_cases() {
     t.push_back(c);
   }
 
+  // Old files of names near the system's 255-byte limit are replaced: the
+  // temporary names beside them must fit that limit too.
+  {
+    std::string name(240, 'o');
+    FaultCase c{.name = "old_output_of_240_character_name_replaced",
+                .given = {input, file(name, "an old output\n"), file(name + ".lst", "an old list\n")},
+                .answers = answers(name)};
+    c.expect = works();
+    c.expect.files = {{name, c.expect.files["out.dat"]},
+                      {name + ".lst", crlf(summary("14742", name) + separators + hour2_filled + hour3)}};
+    t.push_back(c);
+  }
+
   // Files that exist but cannot be written, or names that cannot be created.
   // A file that may be written in a directory that may not: it cannot be
   // replaced, so the run ends at its open.
