@@ -46,6 +46,8 @@ CommandLine usage_error(std::string error) {
 constexpr std::string_view whole_range = "a whole number from -2147483648 to 2147483647";
 
 bool whole_number(std::string_view text, std::int32_t& value) {
+  // A plus sign is taken, as in the dialogue's answers.
+  if (text.starts_with('+') && !text.substr(1).starts_with('-')) text.remove_prefix(1);
   const char* end = text.data() + text.size();
   auto [stop, fault] = std::from_chars(text.data(), end, value);
   return fault == std::errc() && stop == end;
@@ -84,10 +86,29 @@ std::string list_of(std::string_view text, std::vector<std::int32_t>& values, st
   }
 }
 
-// The text of the option just read, for a message: "--station" or "-s".
-std::string option_text(char* const* argv) {
-  std::string_view text = argv[optind - 1];
-  return std::string(text.substr(0, text.find('=')));
+bool is_option_value(int value) {
+  return std::any_of(std::begin(long_options), std::end(long_options), [&](const option& o) { return o.val == value; });
+}
+
+// What is wrong with the option getopt_long just refused (`refusal` is ':'
+// or '?'), named as it was typed. A long option has its own element, now
+// behind optind; a short one may stand inside a group, so only optopt
+// names it.
+std::string misused_option(int refusal, char* const* argv) {
+  std::string_view element = argv[optind - 1];
+  bool long_form = refusal == ':' ? element.starts_with("--") : optopt == 0 || is_option_value(optopt);
+  std::string name = long_form ? std::string(element.substr(0, element.find('='))) : "-" + std::string(1, char(optopt));
+  if (refusal == ':') return "option '" + name + "' needs a value";
+  if (long_form && optopt != 0) return "option '" + name + "' takes no value";
+  if (long_form) {
+    // An abbreviation that fits more than one long option.
+    std::string_view typed = std::string_view(name).substr(2);
+    auto fits = [&](const option& o) { return o.name != nullptr && std::string_view(o.name).starts_with(typed); };
+    if (!typed.empty() && std::count_if(std::begin(long_options), std::end(long_options), fits) > 1) {
+      return "option '" + name + "' is ambiguous";
+    }
+  }
+  return "unknown option '" + name + "'";
 }
 
 // Which options the command line holds.
@@ -250,9 +271,9 @@ CommandLine parse_command_line(std::span<const std::string> arguments) {
       line.action = c == 'h' ? CommandLine::Action::help : CommandLine::Action::version;
       return line;
     }
-    if (c == ':') return usage_error("option '" + option_text(argv.data()) + "' needs a value");
+    if (c == ':') return usage_error(misused_option(c, argv.data()));
     std::optional<std::string> error = take_option(c, optarg != nullptr ? optarg : "", line, given);
-    if (!error) return usage_error("unknown option '" + option_text(argv.data()) + "'");
+    if (!error) return usage_error(misused_option(c, argv.data()));
     if (!error->empty()) return usage_error(*error);
   }
   char* const* operands = argv.data() + optind;

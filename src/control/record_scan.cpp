@@ -190,7 +190,7 @@ StretchTally record_scan(const std::vector<surfdat::Series>& series, std::int32_
   HandlingStretches doing(scan);
   for (int next = 0;; next ^= 1) {
     SurfRecord& record = records[next];
-    surfdat::rds(facts.subhourly ? 1 : 0, facts.n_stations, *files.input, record, end_of_file);
+    surfdat::rds(facts.subhourly ? 1 : 0, facts.n_stations, *files.input, record, end_of_file, previous);
     if (end_of_file != 0) break;
     scan.step(record, previous);
     previous = &record;

@@ -154,6 +154,12 @@ std::vector<surfdat::Series> plan_series(const RunSettings& settings, RunFiles& 
       // A refused header is refused again, and reported, on the way that counts.
     }
     files.input->rewind();
+    // An ID listed twice is one station (its last position), filled once.
+    std::vector<std::int32_t> once;
+    for (std::int32_t id : stations) {
+      if (std::find(once.begin(), once.end(), id) == once.end()) once.push_back(id);
+    }
+    stations = std::move(once);
   }
   std::vector<surfdat::Series> series;
   for (std::int32_t stn_id : stations) {

@@ -9,8 +9,8 @@
 
 namespace palbrex::surfdat {
 
-void rds(std::int32_t subhourly, std::int32_t n_stations, textio::Unit& file, SurfRecord& r,
-         std::int32_t& end_of_file) {
+void rds(std::int32_t subhourly, std::int32_t n_stations, textio::Unit& file, SurfRecord& r, std::int32_t& end_of_file,
+         const SurfRecord* before) {
   textio::Doing doing("in rds, reading a time step");
   end_of_file = 0;
   r.beg_sec = 0;
@@ -32,6 +32,7 @@ void rds(std::int32_t subhourly, std::int32_t n_stations, textio::Unit& file, Su
     if (s == n_stations) return;
   }
   // Values the general read does not reach keep the ones they had.
+  if (before != nullptr) r.keep_from(*before, s + 1, !time_read);
   if (!time_read) r.held.time_width = 0;
   r.release_held_from(s + 1);
   textio::FreeReader read(file, textio::FreeReader::AtEnd::branch, line, time_read);

@@ -10,9 +10,12 @@ namespace palbrex::surfdat {
 // Reads the next time step with one free-format read: the time fields (3 for
 // hourly files, 8 for sub-hourly ones), then the eight values of each
 // station in turn, from as many lines as they take. end_of_file becomes 1
-// when the file ends before the time step is complete, else 0.
+// when the file ends before the time step is complete, else 0. Values the
+// read leaves out (a slash, a null value) keep those of `before`, the time
+// step read last, when it is given and held elsewhere; otherwise those the
+// record had.
 void rds(std::int32_t subhourly, std::int32_t n_stations, textio::Unit& file, SurfRecord& record,
-         std::int32_t& end_of_file);
+         std::int32_t& end_of_file, const SurfRecord* before = nullptr);
 
 // Writes one time step: the time line, then one line per station.
 void wrs(std::int32_t subhourly, std::int32_t n_stations, textio::Unit& file, const SurfRecord& record);

@@ -67,6 +67,25 @@ void SurfRecord::want_only(std::uint32_t stations) {
   wanted = stations;
 }
 
+void SurfRecord::keep_from(const SurfRecord& other, std::int32_t stn_index, bool with_time) {
+  if (with_time) {
+    beg_year = other.beg_year;
+    beg_jday = other.beg_jday;
+    beg_hour = other.beg_hour;
+    end_year = other.end_year;
+    end_jday = other.end_jday;
+    end_hour = other.end_hour;
+  }
+  for (; stn_index <= max_stations; ++stn_index) {
+    auto i = static_cast<std::size_t>(stn_index - 1);
+    std::uint32_t bit = station_bit(stn_index);
+    set_station(stn_index, other.station(stn_index));
+    held.text[i] = other.held.text[i];
+    held.values_read[i] = other.held.values_read[i];
+    held.stations = (held.stations & ~bit) | (other.held.stations & bit);
+  }
+}
+
 void SurfRecord::release_held_from(std::int32_t stn_index) {
   for (; stn_index <= max_stations; ++stn_index) release(*this, stn_index);
 }

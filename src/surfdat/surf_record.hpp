@@ -97,6 +97,10 @@ struct SurfRecord {
   // Narrows the wanted stations to `stations`; a held station among them
   // gets its values at once.
   void want_only(std::uint32_t stations);
+  // Takes the time fields (when `with_time`; not the seconds, which a read
+  // starts at 0) and the stations from 1-based position `stn_index` on,
+  // held or not, from `other`.
+  void keep_from(const SurfRecord& other, std::int32_t stn_index, bool with_time);
   // Gives every held station from 1-based position `stn_index` on its
   // values, and holds its text no longer.
   void release_held_from(std::int32_t stn_index);

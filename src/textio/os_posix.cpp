@@ -122,6 +122,16 @@ bool unnamed_files_refused(int error) { return error == EOPNOTSUPP || error == E
 
 Failure failed(const char* call) { return {call, errno}; }
 
+// The start of a temporary name beside `target`: hidden, and with the
+// target's name cut so that what follows it (a process number and a count,
+// or XXXXXX) still fits the system's limit on a name.
+std::string temporary_stem(const std::string& target) {
+  constexpr std::size_t room_after = 20;
+  constexpr std::string_view tag = ".palbrex-";
+  std::string base = base_of(target).substr(0, NAME_MAX - 1 - tag.size() - room_after);
+  return joined(directory_of(target), "." + base + std::string(tag));
+}
+
 // A file made from `pattern` (ending in XXXXXX) under a new name, which is
 // put in the table; call with the ending signals held.
 Failure make_named_temporary(const std::string& pattern, Handle& handle, int& slot) {
@@ -138,7 +148,7 @@ Failure make_named_temporary(const std::string& pattern, Handle& handle, int& sl
 // Gives the unnamed file a temporary name in the target's directory and
 // renames it over the target; with the ending signals held.
 Failure name_over(Replacement& replacement, const std::string& linked_from) {
-  std::string base = joined(directory_of(replacement.target), "." + base_of(replacement.target) + ".palbrex-");
+  std::string base = temporary_stem(replacement.target);
   for (unsigned attempt = 0;; ++attempt) {
     std::string path = base + std::to_string(::getpid()) + "-" + std::to_string(attempt);
     replacement.slot = claim_temporary_name(path);
@@ -294,16 +304,18 @@ Failure begin_replacement(const std::string& name, Replacement& replacement) {
     if (::faccessat(AT_FDCWD, replacement.target.c_str(), W_OK, AT_EACCESS) != 0) return failed("open");
     replacement.target_existed = true;
     replacement.mode = st.st_mode & 07777;
-  } else {
+  } else if (errno == ENOENT) {
     replacement.mode = new_file_mode();
+  } else {
+    // A link loop, say: there is no file to replace, and the name stays.
+    return failed("open");
   }
   std::string directory = directory_of(replacement.target);
   replacement.handle = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (replacement.handle >= 0) return {};
   if (!unnamed_files_refused(errno)) return failed("open");
   EndingSignalsHeld held;
-  return make_named_temporary(joined(directory, "." + base_of(replacement.target) + ".palbrex-XXXXXX"),
-                              replacement.handle, replacement.slot);
+  return make_named_temporary(temporary_stem(replacement.target) + "XXXXXX", replacement.handle, replacement.slot);
 }
 
 Failure finish_replacement(Replacement& replacement) {

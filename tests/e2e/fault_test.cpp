@@ -541,6 +541,19 @@ std::vector<FaultCase> fault_cases() {
     t.push_back(c);
   }
 
+  // Old files of names near the system's 255-byte limit are replaced: the
+  // temporary names beside them must fit that limit too.
+  {
+    std::string name(240, 'o');
+    FaultCase c{.name = "old_output_of_240_character_name_replaced",
+                .given = {input, file(name, "an old output\n"), file(name + ".lst", "an old list\n")},
+                .answers = answers(name)};
+    c.expect = works();
+    c.expect.files = {{name, c.expect.files["out.dat"]},
+                      {name + ".lst", crlf(summary("14742", name) + separators + hour2_filled + hour3)}};
+    t.push_back(c);
+  }
+
   // Files that exist but cannot be written, or names that cannot be created.
   // A file that may be written in a directory that may not: it cannot be
   // replaced, so the run ends at its open.
@@ -591,6 +604,16 @@ std::vector<FaultCase> fault_cases() {
                .given = {input, symlink_to("o.dat.lst", "in.dat")},
                .answers = answers("o.dat"),
                .expect = refused(8, {"(unit 7, file 'o.dat.lst')"})});
+  // A link that leads nowhere but round in a loop names no file to replace:
+  // the links stay links.
+  t.push_back({.name = "output_symlink_loop",
+               .given = {input, symlink_to("out.dat", "loop.dat"), symlink_to("loop.dat", "out.dat")},
+               .answers = answers(),
+               .expect = refused(12, {"Too many levels of symbolic links", "(unit 10, file 'out.dat')"})});
+  t.push_back({.name = "list_symlink_loop",
+               .given = {input, symlink_to("out.dat.lst", "loop.dat"), symlink_to("loop.dat", "out.dat.lst")},
+               .answers = answers(),
+               .expect = refused(12, {"Too many levels of symbolic links", "(unit 7, file 'out.dat.lst')"})});
 
   // A NUL byte in the output answer; the diagnostic must still be readable.
   t.push_back({.name = "nul_in_output_answer",

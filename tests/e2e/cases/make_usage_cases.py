@@ -23,6 +23,15 @@ CASES = [
     # name, arguments, what the first line says
     ("unknown_long_option", GOOD + ["--fill-all", "in.dat", "out.dat"], "palbrex: unknown option '--fill-all'"),
     ("unknown_short_option", GOOD + ["-x", "in.dat", "out.dat"], "palbrex: unknown option '-x'"),
+    # In a group of short options the message names the one at fault.
+    ("unknown_short_option_in_a_group", GOOD + ["-qx", "in.dat", "out.dat"], "palbrex: unknown option '-x'"),
+    ("unknown_short_option_leading_a_group", GOOD + ["-xq", "in.dat", "out.dat"], "palbrex: unknown option '-x'"),
+    ("option_without_value_in_a_group", ["in.dat", "out.dat", "-l", "5", "-t", "wind", "-qs"],
+     "palbrex: option '-s' needs a value"),
+    ("long_option_given_a_value", GOOD + ["--quiet=yes", "in.dat", "out.dat"],
+     "palbrex: option '--quiet' takes no value"),
+    ("ambiguous_long_option", GOOD + ["--l=x.lst", "in.dat", "out.dat"],
+     "palbrex: option '--l' is ambiguous"),
     ("option_without_value", ["in.dat", "out.dat", "-s", "14742", "-l", "5", "--variable"],
      "palbrex: option '--variable' needs a value"),
     ("no_operands", GOOD, "palbrex: missing INPUT and OUTPUT"),
