@@ -31,7 +31,7 @@ using palbrex::testing_support::run_binary;
 namespace {
 
 // Hourly, one station, the temperature missing at hours 2 and 4: two gaps,
-// so two scratch files.
+// each held in memory until its closing time step.
 const std::string input =
     "SURF.DAT        2.0             Fault injection data\n1\nTwo gaps\nNONE\n1995 1 1 1995 1 5 0 1\n14742\n"
     "1995 1 1\n2.5 270 9999 5 283.5 75 1013.2 1\n"
