@@ -27,6 +27,11 @@ class HeldWindow {
   [[nodiscard]] bool empty() const { return count_ == 0; }
   [[nodiscard]] std::int64_t size() const { return count_; }
 
+  // Closes the scratch file, if one was made: a failure ends the run.
+  void close() {
+    if (scratch_) scratch_->close();
+  }
+
   // Holds the time step numbered `seq` (one more than the last one held).
   void hold(const surfdat::SurfRecord& step, std::int64_t seq);
 

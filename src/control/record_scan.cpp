@@ -83,6 +83,9 @@ class Scan {
     SurfRecord none;
     for (std::size_t s = 0; s < follows_.size(); ++s) settle(s, follows_[s].tracker.finish(), none, true);
     release_all();
+    // Their scratch files are closed as any file is, failures reported.
+    window_.close();
+    listing_.finish();
   }
 
   [[nodiscard]] std::string where() const { return listing_.where(); }

@@ -46,9 +46,12 @@ class StretchListing {
   [[nodiscard]] std::string where() const;
   [[nodiscard]] StretchTally tally() const;
 
+  // At the end of the input, every stretch listed: closes the scratch file
+  // of the lines kept for listing, if one was made.
+  void finish() { written_.close(); }
+
  private:
   static constexpr std::int64_t open_end = std::numeric_limits<std::int64_t>::max();
-
 
   struct Stretch {
     std::size_t series;
@@ -71,12 +74,12 @@ class StretchListing {
   bool one_series_;
   bool subhourly_;
   std::int32_t n_stations_;
-  std::deque<Stretch> stretches_;    // in order of their first time step
+  std::deque<Stretch> stretches_;  // in order of their first time step
   // From the first time step of the first stretch still to be put on: the
   // lines written, and for the change log each step as read and as written.
   WrittenStore written_;
   std::deque<std::pair<surfdat::SurfRecord, surfdat::SurfRecord>> logged_;
-  std::vector<Stretch*> open_;       // per series, its open stretch
+  std::vector<Stretch*> open_;  // per series, its open stretch
 };
 
 }  // namespace palbrex::control

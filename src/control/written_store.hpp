@@ -31,6 +31,10 @@ class WrittenStore {
   void drop_before(std::int64_t seq);
   // Puts the lines of time steps `from` to `to` into `list`.
   void put(std::int64_t from, std::int64_t to, textio::Unit& list);
+  // Closes the scratch file, if one was made: a failure ends the run.
+  void close() {
+    if (spill_) spill_->close();
+  }
 
  private:
   static constexpr std::size_t memory_budget = std::size_t{2} << 20;

@@ -22,11 +22,11 @@
 
 namespace fs = std::filesystem;
 using palbrex::testing_support::EnvSetting;
-using palbrex::testing_support::Outcome;
 using palbrex::testing_support::names_in;
+using palbrex::testing_support::Outcome;
 using palbrex::testing_support::read_bytes;
-using palbrex::testing_support::write_bytes;
 using palbrex::testing_support::run_binary;
+using palbrex::testing_support::write_bytes;
 
 namespace {
 
@@ -40,6 +40,17 @@ const std::string input =
     "1995 1 4\n3 180 0 8 9999 100 1012.75 2\n"
     "1995 1 5\n3.5 190 0 8 285.5 90 1012.5 3\n";
 const std::string answers = "in.dat\nout.dat\n14742\n5\n2\n";
+
+// One gap of 10000 time steps with a limit that lets it be filled: it is
+// held whole, more than is kept in memory, so it goes through a scratch file.
+std::string scratch_gap_input() {
+  std::string text =
+      "SURF.DAT        2.0             Fault injection data\n1\nOne long gap\nNONE\n1995 1 1 1995 1 5 0 1\n14742\n"
+      "1995 1 1\n2.5 270 9999 5 283.5 75 1013.2 1\n";
+  for (int i = 0; i < 10000; ++i) text += "1995 1 2\n3 180 0 8 9999 100 1012.75 2\n";
+  return text + "1995 1 3\n3.5 190 0 8 284.5 90 1012.5 3\n";
+}
+const std::string scratch_gap_answers = "in.dat\nout.dat\n14742\n10001\n2\n";
 const std::string old_output = "the output of an earlier run\r\n";
 const std::string old_list = "the list file of an earlier run\r\n";
 
@@ -47,7 +58,8 @@ struct Mode {
   std::string name;
   int error;
   bool persistent;
-  bool no_unnamed_files;  // the file system refuses O_TMPFILE: named temporary files
+  bool no_unnamed_files;     // the file system refuses O_TMPFILE: named temporary files
+  bool scratch_gap = false;  // the input whose gap goes through a scratch file
 };
 
 void PrintTo(const Mode& mode, std::ostream* out) { *out << mode.name; }
@@ -58,6 +70,11 @@ struct FaultedRun {
   fs::path work;
   fs::path scratch;
 };
+
+const std::string& input_of(const Mode& mode) {
+  static const std::string long_gap = scratch_gap_input();
+  return mode.scratch_gap ? long_gap : input;
+}
 
 class IoFault : public testing::TestWithParam<Mode> {
  protected:
@@ -77,10 +94,10 @@ class IoFault : public testing::TestWithParam<Mode> {
     r.scratch = dir / "scratch";
     fs::create_directories(r.work);
     fs::create_directories(r.scratch);
-    write_bytes(r.work / "in.dat", input);
+    write_bytes(r.work / "in.dat", input_of(mode));
     write_bytes(r.work / "out.dat", old_output);
     write_bytes(r.work / "out.dat.lst", old_list);
-    write_bytes(dir / "answers", answers);
+    write_bytes(dir / "answers", mode.scratch_gap ? scratch_gap_answers : answers);
     std::vector<EnvSetting> env = {
         {"LD_PRELOAD", PALBREX_IO_FAULT_SHIM},
         // A sanitizer runtime must let the preloaded library come first.
@@ -134,7 +151,7 @@ TEST_P(IoFault, EveryCallFailsInTurn) {
       EXPECT_TRUE(output == old_output || output == clean_output) << output;
       EXPECT_TRUE(list == old_list || (list == clean_list && output == clean_output)) << list;
     }
-    EXPECT_EQ(read_bytes(r.work / "in.dat"), input);
+    EXPECT_EQ(read_bytes(r.work / "in.dat"), input_of(mode));
     EXPECT_EQ(names_in(r.work), files);
     EXPECT_TRUE(fs::is_empty(r.scratch)) << "a scratch file is left";
     fs::remove_all(r.work.parent_path());
@@ -149,7 +166,11 @@ INSTANTIATE_TEST_SUITE_P(Faults, IoFault,
                                          Mode{"enospc_persistent", ENOSPC, true, false},
                                          Mode{"eintr_once", EINTR, false, false},
                                          Mode{"eio_once_named_temporaries", EIO, false, true},
-                                         Mode{"eio_persistent_named_temporaries", EIO, true, true}),
+                                         Mode{"eio_persistent_named_temporaries", EIO, true, true},
+                                         Mode{"eio_once_scratch_gap", EIO, false, false, true},
+                                         Mode{"enospc_persistent_scratch_gap", ENOSPC, true, false, true},
+                                         Mode{"eintr_once_scratch_gap", EINTR, false, false, true},
+                                         Mode{"eio_once_scratch_gap_named_temporaries", EIO, false, true, true}),
                          [](const testing::TestParamInfo<Mode>& info) { return info.param.name; });
 
 }  // namespace
