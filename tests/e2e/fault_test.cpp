@@ -961,7 +961,9 @@ TEST_P(FaultRun, Run) {
     }
   }
   write_bytes(logs / "stdin", c.answers);
-  if (c.stdout_full) ASSERT_EQ(mknod((logs / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+  if (c.stdout_full) {
+    ASSERT_EQ(mknod((logs / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+  }
 
   // A file system with no room left, holding a sparse old output that takes
   // none of it.
