@@ -3,7 +3,9 @@
 // SIGTERM or SIGHUP at a random time within its length. Afterwards each name
 // holds its old bytes or the complete bytes of a run that ended normally,
 // the output never older than the list file, and nothing else is left in the
-// directory or in TMP.
+// directory or in TMP. The one exception: SIGKILL, which cannot be held off,
+// in the instant between naming a replacing file beside the old one and
+// renaming it over it leaves that hidden name, holding the complete file.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -53,6 +56,22 @@ std::string big_input(int steps) {
             " 75 1013.25 1\n";
   }
   return text;
+}
+
+// Removes each hidden ".NAME.palbrex-PID-N" in `work` that holds exactly
+// the complete new bytes of NAME (one of `complete`); any other is left for
+// the check of the directory to find.
+void remove_replacing_names_caught(const fs::path& work, const std::map<std::string, std::string>& complete) {
+  for (const auto& [name, bytes] : complete) {
+    std::string prefix = "." + name + ".palbrex-";
+    for (const fs::directory_entry& entry : fs::directory_iterator(work)) {
+      std::string found = entry.path().filename().string();
+      if (found.starts_with(prefix) && found.find_first_not_of("0123456789-", prefix.size()) == std::string::npos &&
+          read_bytes(entry.path()) == bytes) {
+        fs::remove(entry.path());
+      }
+    }
+  }
 }
 
 struct Ending {
@@ -140,6 +159,9 @@ TEST(KillAnywhere, TheNamesHoldOldOrCompleteFiles) {
         std::string list = read_bytes(work / "out.dat.lst");
         EXPECT_TRUE(output == old_output || output == new_output) << output.size() << " bytes";
         EXPECT_TRUE(list == old_list || (list == new_list && output == new_output)) << list.size() << " bytes";
+      }
+      if (signal_number == SIGKILL) {
+        remove_replacing_names_caught(work, {{"out.dat", new_output}, {"out.dat.lst", new_list}});
       }
       EXPECT_EQ(names_in(work), files);
       EXPECT_TRUE(fs::is_empty(scratch)) << "a scratch file is left";
