@@ -51,20 +51,25 @@ namespace {
 void release(SurfRecord& record, std::int32_t stn_index) {
   std::uint32_t bit = station_bit(stn_index);
   if ((record.held.stations & bit) == 0) return;
-  if ((record.wanted & bit) == 0) {
+  // A wanted station has its wanted values already, perhaps changed since.
+  const std::uint8_t missing = (record.wanted & bit) != 0 ? static_cast<std::uint8_t>(~record.wanted_values) : every_value;
+  if (missing != 0) {
     const auto& text = record.held.text[static_cast<std::size_t>(stn_index - 1)];
-    record.set_station(stn_index, written_layout_values(std::string_view(text.data(), text.size())));
+    StationObs obs = record.station(stn_index);
+    read_written_values(std::string_view(text.data(), text.size()), missing, obs);
+    record.set_station(stn_index, obs);
   }
   record.held.stations &= ~bit;
 }
 
 }  // namespace
 
-void SurfRecord::want_only(std::uint32_t stations) {
+void SurfRecord::want_only(std::uint32_t stations, std::uint8_t values) {
   for (std::int32_t stn_index = 1; stn_index <= max_stations; ++stn_index) {
-    if ((stations & ~wanted & station_bit(stn_index)) != 0) release(*this, stn_index);
+    if ((stations & station_bit(stn_index)) != 0) release(*this, stn_index);
   }
   wanted = stations;
+  wanted_values = values;
 }
 
 void SurfRecord::keep_from(const SurfRecord& other, std::int32_t stn_index, bool with_time) {

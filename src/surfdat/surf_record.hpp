@@ -36,14 +36,32 @@ struct StationObs {
 inline std::uint32_t station_bit(std::int32_t stn_index) { return std::uint32_t{1} << (stn_index - 1); }
 inline constexpr std::uint32_t every_station = (std::uint32_t{1} << max_stations) - 1;
 
+// The bit of each of a station's eight values, in file order, in a set of
+// values.
+namespace value_bit {
+inline constexpr std::uint8_t wind_speed = 1U << 0;
+inline constexpr std::uint8_t wind_dir = 1U << 1;
+inline constexpr std::uint8_t cloud_aux = 1U << 2;
+inline constexpr std::uint8_t cloud_cover = 1U << 3;
+inline constexpr std::uint8_t temperature = 1U << 4;
+inline constexpr std::uint8_t rel_humidity = 1U << 5;
+inline constexpr std::uint8_t pressure = 1U << 6;
+inline constexpr std::uint8_t obs_code = 1U << 7;
+}  // namespace value_bit
+inline constexpr std::uint8_t every_value = 0xFF;
+
 // Station lines of a time step kept as the text they were read as, because
 // they are already exactly as wrs would write them for their values. A
-// station whose values the run does not want is not even converted; one it
-// wants is written from its text again while its values are still those read.
+// station whose values the run does not want is not even converted; of one
+// it wants only the wanted values are, and it is written from its text again
+// with just the values that changed since they were read written anew.
 struct HeldLines {
   std::uint32_t stations = 0;  // station_bit of each station held
   std::array<std::array<char, station_line_width>, max_stations> text;
-  std::array<StationObs, max_stations> values_read;  // of the wanted stations
+  // Of the wanted stations: the values read, and for the values not wanted
+  // the same as the record holds, so that a value differs from its
+  // counterpart here only when it was changed.
+  std::array<StationObs, max_stations> values_read;
 
   // The time line likewise, written again while the time fields are those
   // read from it. Its width; 0 when it is not held.
@@ -82,6 +100,9 @@ struct SurfRecord {
   // not exactly as wrs would write it; otherwise they are held as text
   // (`held`) and written back as they were. Every station unless narrowed.
   std::uint32_t wanted = every_station;
+  // The values of a held wanted station that are converted (value_bit);
+  // the others hold what they held before until the station is released.
+  std::uint8_t wanted_values = every_value;
   HeldLines held;
 
   // The time fields in the order of the time line: for hourly files year,
@@ -94,12 +115,12 @@ struct SurfRecord {
   [[nodiscard]] StationObs station(std::int32_t stn_index) const;
   void set_station(std::int32_t stn_index, const StationObs& obs);
 
-  // Narrows the wanted stations to `stations`; a held station among them
-  // gets its values at once.
-  void want_only(std::uint32_t stations);
+  // Narrows the wanted stations to `stations` and their converted values to
+  // `values`; a held station among them gets its values at once.
+  void want_only(std::uint32_t stations, std::uint8_t values = every_value);
   // Takes the time fields (when `with_time`; not the seconds, which a read
   // starts at 0) and the stations from 1-based position `stn_index` on,
-  // held or not, from `other`.
+  // held or not, from `other`, which wants the same stations and values.
   void keep_from(const SurfRecord& other, std::int32_t stn_index, bool with_time);
   // Gives every held station from 1-based position `stn_index` on its
   // values, and holds its text no longer.

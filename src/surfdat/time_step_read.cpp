@@ -40,7 +40,9 @@ bool read_station_line(std::string_view line, std::int32_t s, SurfRecord& record
     return true;
   }
   if ((record.wanted & bit) != 0) {
-    StationObs obs = written_layout_values(line);
+    // The values not wanted keep what they held before, here and as read.
+    StationObs obs = record.station(stn_index);
+    read_written_values(line, record.wanted_values, obs);
     record.set_station(stn_index, obs);
     record.held.values_read[at] = obs;
   }

@@ -28,14 +28,10 @@ struct Fields {
   }
 };
 
-// Whether the held text of the station is still what the general path
-// would write: its values were not converted, or are those read.
-bool still_as_read(const SurfRecord& r, std::int32_t stn_index) {
-  const std::uint32_t bit = station_bit(stn_index);
-  if ((r.held.stations & bit) == 0) return false;
-  if ((r.wanted & bit) == 0) return true;
-  const StationObs now = r.station(stn_index);
-  return std::memcmp(&now, &r.held.values_read[static_cast<std::size_t>(stn_index - 1)], sizeof now) == 0;
+// Whether a value differs from the one its held text shows.
+template <class T>
+bool changed(T now, T read) {
+  return std::memcmp(&now, &read, sizeof now) != 0;
 }
 
 char* end_line(char* at) {
@@ -61,14 +57,34 @@ char* put_time_line(char* line, const SurfRecord& r, bool subhourly, bool& fit) 
   return end_line(line + width);
 }
 
+// A held line is what the general path writes for the values read: copied,
+// with only the fields whose values changed written anew in their columns
+// (a station not wanted has none). The others are formatted in full.
 char* put_station_line(char* line, const SurfRecord& r, std::int32_t stn_index, bool& fit) {
   auto s = static_cast<std::size_t>(stn_index - 1);
-  if (still_as_read(r, stn_index)) {
+  const std::uint32_t bit = station_bit(stn_index);
+  const auto& f = station_fields;
+  Fields values{line};
+  if ((r.held.stations & bit) != 0) {
     std::memcpy(line, r.held.text[s].data(), station_line_width);
+    if ((r.wanted & bit) != 0) {
+      const StationObs& read = r.held.values_read[s];
+      auto renew = [&values](LineField field, auto now, auto was) {
+        if (!changed(now, was)) return;
+        std::memset(values.line + field.offset, ' ', static_cast<std::size_t>(field.width));
+        values.put(field, now);
+      };
+      renew(f[0], r.wind_speed[s], read.wind_speed);
+      renew(f[1], r.wind_dir[s], read.wind_dir);
+      renew(f[2], r.cloud_aux[s], read.cloud_aux);
+      renew(f[3], r.cloud_cover[s], read.cloud_cover);
+      renew(f[4], r.temperature[s], read.temperature);
+      renew(f[5], r.rel_humidity[s], read.rel_humidity);
+      renew(f[6], r.pressure[s], read.pressure);
+      renew(f[7], r.obs_code[s], read.obs_code);
+    }
   } else {
     std::memset(line, ' ', station_line_width);
-    Fields values{line};
-    const auto& f = station_fields;
     values.put(f[0], r.wind_speed[s]);
     values.put(f[1], r.wind_dir[s]);
     values.put(f[2], r.cloud_aux[s]);
@@ -77,8 +93,8 @@ char* put_station_line(char* line, const SurfRecord& r, std::int32_t stn_index, 
     values.put(f[5], r.rel_humidity[s]);
     values.put(f[6], r.pressure[s]);
     values.put(f[7], r.obs_code[s]);
-    fit = fit && values.fit;
   }
+  fit = fit && values.fit;
   return end_line(line + station_line_width);
 }
 

@@ -152,6 +152,34 @@ TEST(TimeStepFastPath, GeneralFormsReadAndWriteAsTheGeneralRules) {
   }
 }
 
+// A run converts only the values it wants of the stations it wants, and
+// writes a held line again with just its changed values written anew: the
+// same values and bytes as the general rules, whichever values are wanted,
+// changed or not, a changed one fitting its field or not.
+TEST(TimeStepFastPath, WantedValuesReadAndChangeAsTheGeneralRules) {
+  namespace bit = value_bit;
+  const std::uint8_t value_sets[] = {every_value, bit::wind_speed | bit::wind_dir, bit::temperature,
+                                     bit::cloud_cover | bit::cloud_aux, bit::obs_code | bit::rel_humidity};
+  std::vector<FileCase> cases(std::begin(file_cases), std::end(file_cases));
+  cases.push_back({"held_lines", {false, 2, 0}, "1995 1 1\n" + canonical + "\n" + canonical + "\n1995 1 2\n" +
+                                                    canonical + "\n    1.500" + canonical.substr(9) + "\n"});
+  cases.push_back({"widest_held", {false, 1, 0}, "1995 1 1\n" + std::string(line_cases[9].station_line) + "\n"});
+  for (const FileCase& c : cases) {
+    for (std::uint32_t wanted : {std::uint32_t{1}, every_station}) {
+      for (std::uint8_t values : value_sets) {
+        for (bool change : {false, true}) {
+          StepShape shape = c.shape;
+          shape.wanted = wanted;
+          shape.wanted_values = values;
+          shape.change_wanted = change;
+          EXPECT_EQ(fast_path(c.input, shape), general_path(c.input, shape))
+              << c.name << " values " << int{values} << (change ? " changed" : "");
+        }
+      }
+    }
+  }
+}
+
 TEST(TimeStepFastPath, SlashAfterAHeldLineKeepsItsValues) {
   // Station 1 is not wanted, so its first line is only held; the second
   // step's "/" leaves all but its first value as they were.
@@ -163,22 +191,26 @@ TEST(TimeStepFastPath, SlashAfterAHeldLineKeepsItsValues) {
 
 TEST(TimeStepFastPath, ChangedValueOfAHeldWantedStationIsWrittenAnew) {
   using textio::Unit;
-  int in_fd = testing_support::memory_file("1995 1 1\n" + canonical + "\n" + canonical + "\n");
-  int out_fd = testing_support::memory_file("");
-  {
-    Unit in({.number = 9, .name = "in", .handle = in_fd, .owns_handle = true});
-    Unit out({.number = 10, .name = "out", .handle = out_fd, .owns_handle = false});
-    SurfRecord record;
-    record.want_only(station_bit(2));
-    std::int32_t end_of_file = 0;
-    rds(0, 2, in, record, end_of_file);
-    record.temperature[1] = -1.25F;
-    wrs(0, 2, out, record);
-    out.close();
+  // Its other values converted or not, only the changed one is written anew.
+  for (std::uint8_t values : {every_value, value_bit::temperature}) {
+    int in_fd = testing_support::memory_file("1995 1 1\n" + canonical + "\n" + canonical + "\n");
+    int out_fd = testing_support::memory_file("");
+    {
+      Unit in({.number = 9, .name = "in", .handle = in_fd, .owns_handle = true});
+      Unit out({.number = 10, .name = "out", .handle = out_fd, .owns_handle = false});
+      SurfRecord record;
+      record.want_only(station_bit(2), values);
+      std::int32_t end_of_file = 0;
+      rds(0, 2, in, record, end_of_file);
+      record.temperature[1] = -1.25F;
+      wrs(0, 2, out, record);
+      out.close();
+    }
+    EXPECT_EQ(testing_support::file_bytes(out_fd), "1995   1   1\r\n" + canonical + "\r\n" + canonical.substr(0, 29) +
+                                                       "  -1.250" + canonical.substr(37) + "\r\n")
+        << int{values};
+    ::close(out_fd);
   }
-  EXPECT_EQ(testing_support::file_bytes(out_fd), "1995   1   1\r\n" + canonical + "\r\n" + canonical.substr(0, 29) +
-                                                     "  -1.250" + canonical.substr(37) + "\r\n");
-  ::close(out_fd);
 }
 
 // F8.3 of an integer number of thousandths t, by the rules: "-" when t < 0,
@@ -216,8 +248,9 @@ TEST(TimeStepFastPath, EveryF8_3TextWritesBackAsItself) {
     if (t % 97 == 0 || t > 9990000 || t < -999000) {
       line.replace(29, 8, text, 8);
       ASSERT_TRUE(in_written_layout(line)) << line;
-      float held = written_layout_values(line).temperature;
-      ASSERT_EQ(std::memcmp(&held, &read, sizeof read), 0) << t;
+      StationObs held;
+      read_written_values(line, value_bit::temperature, held);
+      ASSERT_EQ(std::memcmp(&held.temperature, &read, sizeof read), 0) << t;
     }
   }
 }
