@@ -12,28 +12,6 @@ StationObs SurfRecord::station(std::int32_t stn_index) const {
           temperature[i], rel_humidity[i], pressure[i],  obs_code[i]};
 }
 
-std::array<std::int32_t, 8> SurfRecord::time_line_fields(bool subhourly) const {
-  if (subhourly) return {beg_year, beg_jday, beg_hour, beg_sec, end_year, end_jday, end_hour, end_sec};
-  return {end_year, end_jday, end_hour, 0, 0, 0, 0, 0};
-}
-
-void SurfRecord::set_time_line_fields(bool subhourly, const std::array<std::int32_t, 8>& f) {
-  if (subhourly) {
-    beg_year = f[0];
-    beg_jday = f[1];
-    beg_hour = f[2];
-    beg_sec = f[3];
-    end_year = f[4];
-    end_jday = f[5];
-    end_hour = f[6];
-    end_sec = f[7];
-  } else {
-    end_year = f[0];
-    end_jday = f[1];
-    end_hour = f[2];
-  }
-}
-
 void SurfRecord::set_station(std::int32_t stn_index, const StationObs& obs) {
   auto i = static_cast<std::size_t>(stn_index - 1);
   wind_speed[i] = obs.wind_speed;

@@ -127,6 +127,30 @@ struct SurfRecord {
   void release_held_from(std::int32_t stn_index);
 };
 
+// Inline: a time line is converted and compared on every time step, its
+// fields best kept in registers.
+inline std::array<std::int32_t, 8> SurfRecord::time_line_fields(bool subhourly) const {
+  if (subhourly) return {beg_year, beg_jday, beg_hour, beg_sec, end_year, end_jday, end_hour, end_sec};
+  return {end_year, end_jday, end_hour, 0, 0, 0, 0, 0};
+}
+
+inline void SurfRecord::set_time_line_fields(bool subhourly, const std::array<std::int32_t, 8>& f) {
+  if (subhourly) {
+    beg_year = f[0];
+    beg_jday = f[1];
+    beg_hour = f[2];
+    beg_sec = f[3];
+    end_year = f[4];
+    end_jday = f[5];
+    end_hour = f[6];
+    end_sec = f[7];
+  } else {
+    end_year = f[0];
+    end_jday = f[1];
+    end_hour = f[2];
+  }
+}
+
 // The variable a run fills.
 enum VarType : std::int32_t { wind = 1, temp = 2, rhum = 3, cloud = 4, pressure = 5 };
 
