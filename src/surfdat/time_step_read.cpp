@@ -13,7 +13,12 @@ bool read_time_line(std::string_view line, bool subhourly, SurfRecord& record) {
   std::array<std::int32_t, 8> fields{};
   if (time_line_in_written_layout(line, subhourly)) {
     fields = written_time_line_values(line, subhourly);
-    std::memcpy(record.held.time_text.data(), line.data(), line.size());
+    // Of a width known here, so that the copy is a few stores.
+    if (subhourly) {
+      std::memcpy(record.held.time_text.data(), line.data(), subhourly_time_line_width);
+    } else {
+      std::memcpy(record.held.time_text.data(), line.data(), hourly_time_line_width);
+    }
     record.held.time_width = line.size();
     record.held.time_read = fields;
   } else {

@@ -11,8 +11,6 @@ namespace palbrex::surfdat {
 namespace {
 
 constexpr std::size_t line_end = 2;  // CR LF
-constexpr std::size_t longest_time_step =
-    subhourly_time_line_width + line_end + max_stations * (station_line_width + line_end);
 
 // Fields placed in a line made blank first; `fit` turns false when a value
 // does not fit its field.
@@ -101,14 +99,19 @@ char* put_station_line(char* line, const SurfRecord& r, std::int32_t stn_index, 
 }  // namespace
 
 bool write_time_step_fast(bool subhourly, std::int32_t n_stations, textio::Unit& file, const SurfRecord& r) {
-  std::array<char, longest_time_step> text;
+  // Formatted in place in the output; given back when a value does not fit.
+  const std::size_t size =
+      time_line_width(subhourly) + line_end + static_cast<std::size_t>(n_stations) * (station_line_width + line_end);
+  char* text = file.claim(size);
   bool fit = true;
-  char* line = put_time_line(text.data(), r, subhourly, fit);
+  char* line = put_time_line(text, r, subhourly, fit);
   for (std::int32_t stn_index = 1; stn_index <= n_stations; ++stn_index) {
     line = put_station_line(line, r, stn_index, fit);
   }
-  if (!fit) return false;
-  file.put(std::string_view(text.data(), static_cast<std::size_t>(line - text.data())));
+  if (!fit) {
+    file.give_back(size);
+    return false;
+  }
   file.end_statement();
   return true;
 }
