@@ -33,8 +33,8 @@ bool fits_layout(std::int32_t subhourly, std::int32_t n_stations, const SurfReco
     std::uint8_t values = every_value;
     if ((r.held.stations & bit) != 0) values = (r.wanted & bit) != 0 ? r.wanted_values : 0;
     auto fits = [values](std::uint8_t value, bool fit) { return (values & value) == 0 || fit; };
-    if (!(fits(value_bit::wind_speed, fits_f83(r.wind_speed[s])) && fits(value_bit::wind_dir, fits_f83(r.wind_dir[s])) &&
-          fits(value_bit::cloud_aux, fits_i4(r.cloud_aux[s])) &&
+    if (!(fits(value_bit::wind_speed, fits_f83(r.wind_speed[s])) &&
+          fits(value_bit::wind_dir, fits_f83(r.wind_dir[s])) && fits(value_bit::cloud_aux, fits_i4(r.cloud_aux[s])) &&
           fits(value_bit::cloud_cover, fits_i4(r.cloud_cover[s])) &&
           fits(value_bit::temperature, fits_f83(r.temperature[s])) &&
           fits(value_bit::rel_humidity, fits_i4(r.rel_humidity[s])) &&

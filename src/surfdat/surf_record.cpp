@@ -30,7 +30,8 @@ void release(SurfRecord& record, std::int32_t stn_index) {
   std::uint32_t bit = station_bit(stn_index);
   if ((record.held.stations & bit) == 0) return;
   // A wanted station has its wanted values already, perhaps changed since.
-  const std::uint8_t missing = (record.wanted & bit) != 0 ? static_cast<std::uint8_t>(~record.wanted_values) : every_value;
+  const std::uint8_t missing =
+      (record.wanted & bit) != 0 ? static_cast<std::uint8_t>(~record.wanted_values) : every_value;
   if (missing != 0) {
     const auto& text = record.held.text[static_cast<std::size_t>(stn_index - 1)];
     StationObs obs = record.station(stn_index);

@@ -36,8 +36,8 @@ inline constexpr std::array<LineField, station_values> station_fields{{
 inline constexpr std::size_t hourly_time_line_width = 12;
 inline constexpr std::array<LineField, 3> hourly_time_fields{{{0, 4}, {4, 4}, {8, 4}}};
 inline constexpr std::size_t subhourly_time_line_width = 37;
-inline constexpr std::array<LineField, 8> subhourly_time_fields{{
-    {0, 4}, {4, 4}, {8, 4}, {12, 5}, {20, 4}, {24, 4}, {28, 4}, {32, 5}}};
+inline constexpr std::array<LineField, 8> subhourly_time_fields{
+    {{0, 4}, {4, 4}, {8, 4}, {12, 5}, {20, 4}, {24, 4}, {28, 4}, {32, 5}}};
 
 constexpr std::span<const LineField> time_fields(bool subhourly) {
   if (subhourly) return subhourly_time_fields;

@@ -10,10 +10,10 @@ namespace {
 
 // The columns of one layout's time line that the check looks at.
 struct TimeColumns {
-  Columns line = 0;          // every column
-  Columns in_fields = 0;     // the columns of the Iw fields
-  Columns first = 0;         // each field's first column
-  Columns last = 0;          // each field's last column
+  Columns line = 0;       // every column
+  Columns in_fields = 0;  // the columns of the Iw fields
+  Columns first = 0;      // each field's first column
+  Columns last = 0;       // each field's last column
 };
 
 constexpr TimeColumns time_columns(bool subhourly) {
@@ -55,8 +55,7 @@ bool time_line_in_written_layout(std::string_view line, bool subhourly) {
   // Two values run together: a field that fills its columns right after
   // another field's digit.
   Columns run_together = t.first & ~column(0) & ~c.blank & ~(c.blank << 1);
-  return placed &&
-         (out_of_order | minus_not_before_digit | minus_before_zero | leading_zero | run_together) == 0;
+  return placed && (out_of_order | minus_not_before_digit | minus_before_zero | leading_zero | run_together) == 0;
 }
 
 std::array<std::int32_t, 8> written_time_line_values(std::string_view line, bool subhourly) {

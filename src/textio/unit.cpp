@@ -122,9 +122,8 @@ bool Unit::read_line(std::string_view& line) {
       }
     }
     if (newline == nullptr && text_length != no_cr && searched < in_end_) {
-      newline = buf[searched] == '\n'
-                    ? buf + searched
-                    : static_cast<const char*>(std::memchr(buf + searched, '\n', in_end_ - searched));
+      newline = buf[searched] == '\n' ? buf + searched
+                                      : static_cast<const char*>(std::memchr(buf + searched, '\n', in_end_ - searched));
     }
     std::size_t length = 0;
     if (newline != nullptr) {

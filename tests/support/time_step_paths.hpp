@@ -37,34 +37,40 @@ struct PathOutcome {
 struct StepShape {
   bool subhourly = false;
   std::int32_t n_stations = 1;
-  std::uint32_t wanted = surfdat::every_station;  // for the fast way
+  std::uint32_t wanted = surfdat::every_station;      // for the fast way
   std::uint8_t wanted_values = surfdat::every_value;  // of the wanted stations
   // Both ways change each wanted value of a wanted station before writing
   // it: a real to 2v - 1, an integer to v / 2 + 1 (some then no longer fit).
   bool change_wanted = false;
 };
 
+// Calls visit(value_bit, values) with each of the record's eight arrays of
+// station values, in file order.
+template <class Record, class Visit>
+void for_each_station_value(Record& r, Visit visit) {
+  namespace bit = surfdat::value_bit;
+  visit(bit::wind_speed, r.wind_speed);
+  visit(bit::wind_dir, r.wind_dir);
+  visit(bit::cloud_aux, r.cloud_aux);
+  visit(bit::cloud_cover, r.cloud_cover);
+  visit(bit::temperature, r.temperature);
+  visit(bit::rel_humidity, r.rel_humidity);
+  visit(bit::pressure, r.pressure);
+  visit(bit::obs_code, r.obs_code);
+}
+
 // The change of StepShape::change_wanted, on the values a shape wants.
 inline void change_wanted_values(surfdat::SurfRecord& r, const StepShape& shape) {
   for (std::size_t s = 0; s < static_cast<std::size_t>(shape.n_stations); ++s) {
     if ((shape.wanted & surfdat::station_bit(static_cast<std::int32_t>(s) + 1)) == 0) continue;
-    auto change = [&](std::uint8_t bit, auto& values) {
+    for_each_station_value(r, [&](std::uint8_t bit, auto& values) {
       if ((shape.wanted_values & bit) == 0) return;
       if constexpr (std::is_same_v<decltype(values[s] + 0), float>) {
         values[s] = values[s] * 2.0F - 1.0F;
       } else {
         values[s] = values[s] / 2 + 1;
       }
-    };
-    namespace bit = surfdat::value_bit;
-    change(bit::wind_speed, r.wind_speed);
-    change(bit::wind_dir, r.wind_dir);
-    change(bit::cloud_aux, r.cloud_aux);
-    change(bit::cloud_cover, r.cloud_cover);
-    change(bit::temperature, r.temperature);
-    change(bit::rel_humidity, r.rel_humidity);
-    change(bit::pressure, r.pressure);
-    change(bit::obs_code, r.obs_code);
+    });
   }
 }
 
@@ -94,19 +100,10 @@ inline std::string step_values(const surfdat::SurfRecord& r, const StepShape& sh
   }
   for (std::int32_t stn_index = 1; stn_index <= shape.n_stations; ++stn_index) {
     if ((shape.wanted & surfdat::station_bit(stn_index)) == 0) continue;
-    const surfdat::StationObs obs = r.station(stn_index);
-    auto add_wanted = [&](std::uint8_t bit, const auto& value) {
-      if ((shape.wanted_values & bit) != 0) add(value);
-    };
-    namespace bit = surfdat::value_bit;
-    add_wanted(bit::wind_speed, obs.wind_speed);
-    add_wanted(bit::wind_dir, obs.wind_dir);
-    add_wanted(bit::cloud_aux, obs.cloud_aux);
-    add_wanted(bit::cloud_cover, obs.cloud_cover);
-    add_wanted(bit::temperature, obs.temperature);
-    add_wanted(bit::rel_humidity, obs.rel_humidity);
-    add_wanted(bit::pressure, obs.pressure);
-    add_wanted(bit::obs_code, obs.obs_code);
+    const auto s = static_cast<std::size_t>(stn_index - 1);
+    for_each_station_value(r, [&](std::uint8_t bit, const auto& station_values) {
+      if ((shape.wanted_values & bit) != 0) add(station_values[s]);
+    });
   }
   return values;
 }
