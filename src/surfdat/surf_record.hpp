@@ -109,6 +109,8 @@ struct SurfRecord {
   // day and hour, then zeros.
   [[nodiscard]] std::array<std::int32_t, 8> time_line_fields(bool subhourly) const;
   void set_time_line_fields(bool subhourly, const std::array<std::int32_t, 8>& fields);
+  // Whether the time fields are `fields`, in the order of the time line.
+  [[nodiscard]] bool time_line_fields_are(bool subhourly, const std::array<std::int32_t, 8>& fields) const;
 
   // The values of the station at 1-based position `stn_index`, which must
   // be wanted.
@@ -132,6 +134,16 @@ struct SurfRecord {
 inline std::array<std::int32_t, 8> SurfRecord::time_line_fields(bool subhourly) const {
   if (subhourly) return {beg_year, beg_jday, beg_hour, beg_sec, end_year, end_jday, end_hour, end_sec};
   return {end_year, end_jday, end_hour, 0, 0, 0, 0, 0};
+}
+
+// Field by field, not as an array made first: no stores read back at once by
+// wider loads.
+inline bool SurfRecord::time_line_fields_are(bool subhourly, const std::array<std::int32_t, 8>& f) const {
+  if (subhourly) {
+    return beg_year == f[0] && beg_jday == f[1] && beg_hour == f[2] && beg_sec == f[3] && end_year == f[4] &&
+           end_jday == f[5] && end_hour == f[6] && end_sec == f[7];
+  }
+  return end_year == f[0] && end_jday == f[1] && end_hour == f[2];
 }
 
 inline void SurfRecord::set_time_line_fields(bool subhourly, const std::array<std::int32_t, 8>& f) {

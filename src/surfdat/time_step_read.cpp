@@ -10,9 +10,9 @@
 namespace palbrex::surfdat {
 
 bool read_time_line(std::string_view line, bool subhourly, SurfRecord& record) {
-  std::array<std::int32_t, 8> fields{};
   if (time_line_in_written_layout(line, subhourly)) {
-    fields = written_time_line_values(line, subhourly);
+    // Read straight into place: its fields are stored and loaded one by one.
+    read_written_time_line(line, subhourly, record.held.time_read);
     // Of a width known here, so that the copy is a few stores.
     if (subhourly) {
       std::memcpy(record.held.time_text.data(), line.data(), subhourly_time_line_width);
@@ -20,15 +20,16 @@ bool read_time_line(std::string_view line, bool subhourly, SurfRecord& record) {
       std::memcpy(record.held.time_text.data(), line.data(), hourly_time_line_width);
     }
     record.held.time_width = line.size();
-    record.held.time_read = fields;
-  } else {
-    PlainValues values(line);
-    for (std::size_t k = 0; k < (subhourly ? 8U : 3U); ++k) {
-      if (!values.next(fields[k])) return false;
-    }
-    if (!values.at_end()) return false;
-    record.held.time_width = 0;
+    record.set_time_line_fields(subhourly, record.held.time_read);
+    return true;
   }
+  std::array<std::int32_t, 8> fields{};
+  PlainValues values(line);
+  for (std::size_t k = 0; k < (subhourly ? 8U : 3U); ++k) {
+    if (!values.next(fields[k])) return false;
+  }
+  if (!values.at_end()) return false;
+  record.held.time_width = 0;
   record.set_time_line_fields(subhourly, fields);
   return true;
 }

@@ -42,10 +42,10 @@ char* end_line(char* at) {
 // `fit` becomes false when a field does not fit.
 char* put_time_line(char* line, const SurfRecord& r, bool subhourly, bool& fit) {
   const std::size_t width = time_line_width(subhourly);
-  const std::array<std::int32_t, 8> time = r.time_line_fields(subhourly);
-  if (r.held.time_width == width && time == r.held.time_read) {
+  if (r.held.time_width == width && r.time_line_fields_are(subhourly, r.held.time_read)) {
     std::memcpy(line, r.held.time_text.data(), width);
   } else {
+    const std::array<std::int32_t, 8> time = r.time_line_fields(subhourly);
     std::memset(line, ' ', width);
     Fields fields{line};
     std::size_t k = 0;

@@ -58,8 +58,7 @@ bool time_line_in_written_layout(std::string_view line, bool subhourly) {
   return placed && (out_of_order | minus_not_before_digit | minus_before_zero | leading_zero | run_together) == 0;
 }
 
-std::array<std::int32_t, 8> written_time_line_values(std::string_view line, bool subhourly) {
-  std::array<std::int32_t, 8> values{};
+void read_written_time_line(std::string_view line, bool subhourly, std::array<std::int32_t, 8>& values) {
   if (!subhourly) {
     // Year and day share one word of eight columns.
     static_assert(hourly_time_fields[0].width == 4 && hourly_time_fields[1].offset == 4 &&
@@ -67,14 +66,14 @@ std::array<std::int32_t, 8> written_time_line_values(std::string_view line, bool
     std::array<FieldDigits, 2> year_day = four_column_pair_digits(line.data());
     for (std::size_t k = 0; k < 2; ++k) values[k] = year_day[k].minus ? -year_day[k].number : year_day[k].number;
     values[2] = integer_field_value<4>(line.data() + hourly_time_fields[2].offset);
-    return values;
+    for (std::size_t k = 3; k < values.size(); ++k) values[k] = 0;
+    return;
   }
   std::size_t k = 0;
   for (const LineField& field : time_fields(subhourly)) {
     const char* text = line.data() + field.offset;
     values[k++] = field.width == 4 ? integer_field_value<4>(text) : integer_field_value<5>(text);
   }
-  return values;
 }
 
 }  // namespace palbrex::surfdat
