@@ -182,12 +182,16 @@ StretchTally record_scan(const std::vector<surfdat::Series>& series, std::int32_
   Scan scan(series, hour_limit, facts, files, log ? &*log : nullptr);
 
   // Read in turn into two records, so the one before stays at hand. Only
-  // the series' stations are converted; the other lines go through as they
-  // were read.
+  // the series' values of the series' stations are converted; the other
+  // lines and values go through as they were read.
   SurfRecord records[2];
   std::uint32_t series_stations = 0;
-  for (std::int32_t stn_index : facts.stn_index) series_stations |= surfdat::station_bit(stn_index);
-  for (SurfRecord& record : records) record.want_only(series_stations);
+  std::uint8_t series_values = 0;
+  for (std::size_t s = 0; s < series.size(); ++s) {
+    series_stations |= surfdat::station_bit(facts.stn_index[s]);
+    series_values |= surfdat::variable(series[s].var_type).values();
+  }
+  for (SurfRecord& record : records) record.want_only(series_stations, series_values);
   const SurfRecord* previous = nullptr;
   std::int32_t end_of_file = 0;
   HandlingStretches doing(scan);

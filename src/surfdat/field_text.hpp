@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -55,6 +56,24 @@ FieldDigits field_digits(const char* field) {
   std::uint64_t minus_bytes = bytes ^ (ones * '-');
   bool minus = ((minus_bytes - ones) & ~minus_bytes & (ones * 0x80)) != 0;
   return {static_cast<std::int32_t>(digits), minus};
+}
+
+// Two fields of four columns side by side, as field_digits reads each: one
+// word of eight columns, combined as far as pairs of four-digit halves.
+inline std::array<FieldDigits, 2> four_column_pair_digits(const char* fields) {
+  static_assert(std::endian::native == std::endian::little, "the first column must load as the lowest byte");
+  constexpr std::uint64_t ones = 0x0101010101010101;
+  std::uint64_t bytes = 0;
+  std::memcpy(&bytes, fields, 8);
+  std::uint64_t digit_bytes = ((bytes >> 4) & ones) * 0xFF;
+  std::uint64_t digits = bytes & digit_bytes & (ones * 0x0F);
+  // The first column is the lowest byte here: each pair, then each half.
+  digits = (digits * 10 + (digits >> 8)) & 0x00FF00FF00FF00FF;
+  digits = (digits * 100 + (digits >> 16)) & 0x0000FFFF0000FFFF;
+  std::uint64_t minus_bytes = bytes ^ (ones * '-');
+  std::uint64_t minus = (minus_bytes - ones) & ~minus_bytes & (ones * 0x80);
+  return {{{static_cast<std::int32_t>(digits & 0xFFFF), (minus & 0xFFFFFFFF) != 0},
+           {static_cast<std::int32_t>(digits >> 32), (minus >> 32) != 0}}};
 }
 
 template <int width>

@@ -27,12 +27,18 @@ bool fits_layout(std::int32_t subhourly, std::int32_t n_stations, const SurfReco
   }
   if (!time_fits) return false;
   for (std::size_t s = 0; std::cmp_less(s, n_stations); ++s) {
-    // A line held unconverted is in the layout: its values fit.
+    // A line held is in the layout: the values it shows fit, and of a wanted
+    // station only the wanted values may have changed since.
     std::uint32_t bit = station_bit(static_cast<std::int32_t>(s) + 1);
-    if ((r.held.stations & ~r.wanted & bit) != 0) continue;
-    if (!(fits_f83(r.wind_speed[s]) && fits_f83(r.wind_dir[s]) && fits_i4(r.cloud_aux[s]) &&
-          fits_i4(r.cloud_cover[s]) && fits_f83(r.temperature[s]) && fits_i4(r.rel_humidity[s]) &&
-          fits_f83(r.pressure[s]) && fits_i4(r.obs_code[s]))) {
+    std::uint8_t values = every_value;
+    if ((r.held.stations & bit) != 0) values = (r.wanted & bit) != 0 ? r.wanted_values : 0;
+    auto fits = [values](std::uint8_t value, bool fit) { return (values & value) == 0 || fit; };
+    if (!(fits(value_bit::wind_speed, fits_f83(r.wind_speed[s])) &&
+          fits(value_bit::wind_dir, fits_f83(r.wind_dir[s])) && fits(value_bit::cloud_aux, fits_i4(r.cloud_aux[s])) &&
+          fits(value_bit::cloud_cover, fits_i4(r.cloud_cover[s])) &&
+          fits(value_bit::temperature, fits_f83(r.temperature[s])) &&
+          fits(value_bit::rel_humidity, fits_i4(r.rel_humidity[s])) &&
+          fits(value_bit::pressure, fits_f83(r.pressure[s])) && fits(value_bit::obs_code, fits_i4(r.obs_code[s])))) {
       return false;
     }
   }

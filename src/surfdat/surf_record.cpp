@@ -12,28 +12,6 @@ StationObs SurfRecord::station(std::int32_t stn_index) const {
           temperature[i], rel_humidity[i], pressure[i],  obs_code[i]};
 }
 
-std::array<std::int32_t, 8> SurfRecord::time_line_fields(bool subhourly) const {
-  if (subhourly) return {beg_year, beg_jday, beg_hour, beg_sec, end_year, end_jday, end_hour, end_sec};
-  return {end_year, end_jday, end_hour, 0, 0, 0, 0, 0};
-}
-
-void SurfRecord::set_time_line_fields(bool subhourly, const std::array<std::int32_t, 8>& f) {
-  if (subhourly) {
-    beg_year = f[0];
-    beg_jday = f[1];
-    beg_hour = f[2];
-    beg_sec = f[3];
-    end_year = f[4];
-    end_jday = f[5];
-    end_hour = f[6];
-    end_sec = f[7];
-  } else {
-    end_year = f[0];
-    end_jday = f[1];
-    end_hour = f[2];
-  }
-}
-
 void SurfRecord::set_station(std::int32_t stn_index, const StationObs& obs) {
   auto i = static_cast<std::size_t>(stn_index - 1);
   wind_speed[i] = obs.wind_speed;
@@ -51,20 +29,26 @@ namespace {
 void release(SurfRecord& record, std::int32_t stn_index) {
   std::uint32_t bit = station_bit(stn_index);
   if ((record.held.stations & bit) == 0) return;
-  if ((record.wanted & bit) == 0) {
+  // A wanted station has its wanted values already, perhaps changed since.
+  const std::uint8_t missing =
+      (record.wanted & bit) != 0 ? static_cast<std::uint8_t>(~record.wanted_values) : every_value;
+  if (missing != 0) {
     const auto& text = record.held.text[static_cast<std::size_t>(stn_index - 1)];
-    record.set_station(stn_index, written_layout_values(std::string_view(text.data(), text.size())));
+    StationObs obs = record.station(stn_index);
+    read_written_values(std::string_view(text.data(), text.size()), missing, obs);
+    record.set_station(stn_index, obs);
   }
   record.held.stations &= ~bit;
 }
 
 }  // namespace
 
-void SurfRecord::want_only(std::uint32_t stations) {
+void SurfRecord::want_only(std::uint32_t stations, std::uint8_t values) {
   for (std::int32_t stn_index = 1; stn_index <= max_stations; ++stn_index) {
-    if ((stations & ~wanted & station_bit(stn_index)) != 0) release(*this, stn_index);
+    if ((stations & station_bit(stn_index)) != 0) release(*this, stn_index);
   }
   wanted = stations;
+  wanted_values = values;
 }
 
 void SurfRecord::keep_from(const SurfRecord& other, std::int32_t stn_index, bool with_time) {

@@ -36,14 +36,32 @@ struct StationObs {
 inline std::uint32_t station_bit(std::int32_t stn_index) { return std::uint32_t{1} << (stn_index - 1); }
 inline constexpr std::uint32_t every_station = (std::uint32_t{1} << max_stations) - 1;
 
+// The bit of each of a station's eight values, in file order, in a set of
+// values.
+namespace value_bit {
+inline constexpr std::uint8_t wind_speed = 1U << 0;
+inline constexpr std::uint8_t wind_dir = 1U << 1;
+inline constexpr std::uint8_t cloud_aux = 1U << 2;
+inline constexpr std::uint8_t cloud_cover = 1U << 3;
+inline constexpr std::uint8_t temperature = 1U << 4;
+inline constexpr std::uint8_t rel_humidity = 1U << 5;
+inline constexpr std::uint8_t pressure = 1U << 6;
+inline constexpr std::uint8_t obs_code = 1U << 7;
+}  // namespace value_bit
+inline constexpr std::uint8_t every_value = 0xFF;
+
 // Station lines of a time step kept as the text they were read as, because
 // they are already exactly as wrs would write them for their values. A
-// station whose values the run does not want is not even converted; one it
-// wants is written from its text again while its values are still those read.
+// station whose values the run does not want is not even converted; of one
+// it wants only the wanted values are, and it is written from its text again
+// with just the values that changed since they were read written anew.
 struct HeldLines {
   std::uint32_t stations = 0;  // station_bit of each station held
   std::array<std::array<char, station_line_width>, max_stations> text;
-  std::array<StationObs, max_stations> values_read;  // of the wanted stations
+  // Of the wanted stations: the values read, and for the values not wanted
+  // the same as the record holds, so that a value differs from its
+  // counterpart here only when it was changed.
+  std::array<StationObs, max_stations> values_read;
 
   // The time line likewise, written again while the time fields are those
   // read from it. Its width; 0 when it is not held.
@@ -82,29 +100,68 @@ struct SurfRecord {
   // not exactly as wrs would write it; otherwise they are held as text
   // (`held`) and written back as they were. Every station unless narrowed.
   std::uint32_t wanted = every_station;
+  // The values of a held wanted station that are converted (value_bit);
+  // the others hold what they held before until the station is released.
+  std::uint8_t wanted_values = every_value;
   HeldLines held;
 
   // The time fields in the order of the time line: for hourly files year,
   // day and hour, then zeros.
   [[nodiscard]] std::array<std::int32_t, 8> time_line_fields(bool subhourly) const;
   void set_time_line_fields(bool subhourly, const std::array<std::int32_t, 8>& fields);
+  // Whether the time fields are `fields`, in the order of the time line.
+  [[nodiscard]] bool time_line_fields_are(bool subhourly, const std::array<std::int32_t, 8>& fields) const;
 
   // The values of the station at 1-based position `stn_index`, which must
   // be wanted.
   [[nodiscard]] StationObs station(std::int32_t stn_index) const;
   void set_station(std::int32_t stn_index, const StationObs& obs);
 
-  // Narrows the wanted stations to `stations`; a held station among them
-  // gets its values at once.
-  void want_only(std::uint32_t stations);
+  // Narrows the wanted stations to `stations` and their converted values to
+  // `values`; a held station among them gets its values at once.
+  void want_only(std::uint32_t stations, std::uint8_t values = every_value);
   // Takes the time fields (when `with_time`; not the seconds, which a read
   // starts at 0) and the stations from 1-based position `stn_index` on,
-  // held or not, from `other`.
+  // held or not, from `other`, which wants the same stations and values.
   void keep_from(const SurfRecord& other, std::int32_t stn_index, bool with_time);
   // Gives every held station from 1-based position `stn_index` on its
   // values, and holds its text no longer.
   void release_held_from(std::int32_t stn_index);
 };
+
+// Inline: a time line is converted and compared on every time step, its
+// fields best kept in registers.
+inline std::array<std::int32_t, 8> SurfRecord::time_line_fields(bool subhourly) const {
+  if (subhourly) return {beg_year, beg_jday, beg_hour, beg_sec, end_year, end_jday, end_hour, end_sec};
+  return {end_year, end_jday, end_hour, 0, 0, 0, 0, 0};
+}
+
+// Field by field, not as an array made first: no stores read back at once by
+// wider loads.
+inline bool SurfRecord::time_line_fields_are(bool subhourly, const std::array<std::int32_t, 8>& f) const {
+  if (subhourly) {
+    return beg_year == f[0] && beg_jday == f[1] && beg_hour == f[2] && beg_sec == f[3] && end_year == f[4] &&
+           end_jday == f[5] && end_hour == f[6] && end_sec == f[7];
+  }
+  return end_year == f[0] && end_jday == f[1] && end_hour == f[2];
+}
+
+inline void SurfRecord::set_time_line_fields(bool subhourly, const std::array<std::int32_t, 8>& f) {
+  if (subhourly) {
+    beg_year = f[0];
+    beg_jday = f[1];
+    beg_hour = f[2];
+    beg_sec = f[3];
+    end_year = f[4];
+    end_jday = f[5];
+    end_hour = f[6];
+    end_sec = f[7];
+  } else {
+    end_year = f[0];
+    end_jday = f[1];
+    end_hour = f[2];
+  }
+}
 
 // The variable a run fills.
 enum VarType : std::int32_t { wind = 1, temp = 2, rhum = 3, cloud = 4, pressure = 5 };

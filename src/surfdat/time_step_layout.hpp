@@ -36,14 +36,14 @@ inline constexpr std::array<LineField, station_values> station_fields{{
 inline constexpr std::size_t hourly_time_line_width = 12;
 inline constexpr std::array<LineField, 3> hourly_time_fields{{{0, 4}, {4, 4}, {8, 4}}};
 inline constexpr std::size_t subhourly_time_line_width = 37;
-inline constexpr std::array<LineField, 8> subhourly_time_fields{{
-    {0, 4}, {4, 4}, {8, 4}, {12, 5}, {20, 4}, {24, 4}, {28, 4}, {32, 5}}};
+inline constexpr std::array<LineField, 8> subhourly_time_fields{
+    {{0, 4}, {4, 4}, {8, 4}, {12, 5}, {20, 4}, {24, 4}, {28, 4}, {32, 5}}};
 
-inline std::span<const LineField> time_fields(bool subhourly) {
+constexpr std::span<const LineField> time_fields(bool subhourly) {
   if (subhourly) return subhourly_time_fields;
   return hourly_time_fields;
 }
-inline std::size_t time_line_width(bool subhourly) {
+constexpr std::size_t time_line_width(bool subhourly) {
   return subhourly ? subhourly_time_line_width : hourly_time_line_width;
 }
 

@@ -10,20 +10,26 @@
 namespace palbrex::surfdat {
 
 bool read_time_line(std::string_view line, bool subhourly, SurfRecord& record) {
-  std::array<std::int32_t, 8> fields{};
   if (time_line_in_written_layout(line, subhourly)) {
-    fields = written_time_line_values(line, subhourly);
-    std::memcpy(record.held.time_text.data(), line.data(), line.size());
-    record.held.time_width = line.size();
-    record.held.time_read = fields;
-  } else {
-    PlainValues values(line);
-    for (std::size_t k = 0; k < (subhourly ? 8U : 3U); ++k) {
-      if (!values.next(fields[k])) return false;
+    // Read straight into place: its fields are stored and loaded one by one.
+    read_written_time_line(line, subhourly, record.held.time_read);
+    // Of a width known here, so that the copy is a few stores.
+    if (subhourly) {
+      std::memcpy(record.held.time_text.data(), line.data(), subhourly_time_line_width);
+    } else {
+      std::memcpy(record.held.time_text.data(), line.data(), hourly_time_line_width);
     }
-    if (!values.at_end()) return false;
-    record.held.time_width = 0;
+    record.held.time_width = line.size();
+    record.set_time_line_fields(subhourly, record.held.time_read);
+    return true;
   }
+  std::array<std::int32_t, 8> fields{};
+  PlainValues values(line);
+  for (std::size_t k = 0; k < (subhourly ? 8U : 3U); ++k) {
+    if (!values.next(fields[k])) return false;
+  }
+  if (!values.at_end()) return false;
+  record.held.time_width = 0;
   record.set_time_line_fields(subhourly, fields);
   return true;
 }
@@ -40,7 +46,9 @@ bool read_station_line(std::string_view line, std::int32_t s, SurfRecord& record
     return true;
   }
   if ((record.wanted & bit) != 0) {
-    StationObs obs = written_layout_values(line);
+    // The values not wanted keep what they held before, here and as read.
+    StationObs obs = record.station(stn_index);
+    read_written_values(line, record.wanted_values, obs);
     record.set_station(stn_index, obs);
     record.held.values_read[at] = obs;
   }

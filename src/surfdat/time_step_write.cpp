@@ -11,8 +11,6 @@ namespace palbrex::surfdat {
 namespace {
 
 constexpr std::size_t line_end = 2;  // CR LF
-constexpr std::size_t longest_time_step =
-    subhourly_time_line_width + line_end + max_stations * (station_line_width + line_end);
 
 // Fields placed in a line made blank first; `fit` turns false when a value
 // does not fit its field.
@@ -28,14 +26,10 @@ struct Fields {
   }
 };
 
-// Whether the held text of the station is still what the general path
-// would write: its values were not converted, or are those read.
-bool still_as_read(const SurfRecord& r, std::int32_t stn_index) {
-  const std::uint32_t bit = station_bit(stn_index);
-  if ((r.held.stations & bit) == 0) return false;
-  if ((r.wanted & bit) == 0) return true;
-  const StationObs now = r.station(stn_index);
-  return std::memcmp(&now, &r.held.values_read[static_cast<std::size_t>(stn_index - 1)], sizeof now) == 0;
+// Whether a value differs from the one its held text shows.
+template <class T>
+bool changed(T now, T read) {
+  return std::memcmp(&now, &read, sizeof now) != 0;
 }
 
 char* end_line(char* at) {
@@ -48,10 +42,10 @@ char* end_line(char* at) {
 // `fit` becomes false when a field does not fit.
 char* put_time_line(char* line, const SurfRecord& r, bool subhourly, bool& fit) {
   const std::size_t width = time_line_width(subhourly);
-  const std::array<std::int32_t, 8> time = r.time_line_fields(subhourly);
-  if (r.held.time_width == width && time == r.held.time_read) {
+  if (r.held.time_width == width && r.time_line_fields_are(subhourly, r.held.time_read)) {
     std::memcpy(line, r.held.time_text.data(), width);
   } else {
+    const std::array<std::int32_t, 8> time = r.time_line_fields(subhourly);
     std::memset(line, ' ', width);
     Fields fields{line};
     std::size_t k = 0;
@@ -61,14 +55,34 @@ char* put_time_line(char* line, const SurfRecord& r, bool subhourly, bool& fit) 
   return end_line(line + width);
 }
 
+// A held line is what the general path writes for the values read: copied,
+// with only the fields whose values changed written anew in their columns
+// (a station not wanted has none). The others are formatted in full.
 char* put_station_line(char* line, const SurfRecord& r, std::int32_t stn_index, bool& fit) {
   auto s = static_cast<std::size_t>(stn_index - 1);
-  if (still_as_read(r, stn_index)) {
+  const std::uint32_t bit = station_bit(stn_index);
+  const auto& f = station_fields;
+  Fields values{line};
+  if ((r.held.stations & bit) != 0) {
     std::memcpy(line, r.held.text[s].data(), station_line_width);
+    if ((r.wanted & bit) != 0) {
+      const StationObs& read = r.held.values_read[s];
+      auto renew = [&values](LineField field, auto now, auto was) {
+        if (!changed(now, was)) return;
+        std::memset(values.line + field.offset, ' ', static_cast<std::size_t>(field.width));
+        values.put(field, now);
+      };
+      renew(f[0], r.wind_speed[s], read.wind_speed);
+      renew(f[1], r.wind_dir[s], read.wind_dir);
+      renew(f[2], r.cloud_aux[s], read.cloud_aux);
+      renew(f[3], r.cloud_cover[s], read.cloud_cover);
+      renew(f[4], r.temperature[s], read.temperature);
+      renew(f[5], r.rel_humidity[s], read.rel_humidity);
+      renew(f[6], r.pressure[s], read.pressure);
+      renew(f[7], r.obs_code[s], read.obs_code);
+    }
   } else {
     std::memset(line, ' ', station_line_width);
-    Fields values{line};
-    const auto& f = station_fields;
     values.put(f[0], r.wind_speed[s]);
     values.put(f[1], r.wind_dir[s]);
     values.put(f[2], r.cloud_aux[s]);
@@ -77,22 +91,27 @@ char* put_station_line(char* line, const SurfRecord& r, std::int32_t stn_index, 
     values.put(f[5], r.rel_humidity[s]);
     values.put(f[6], r.pressure[s]);
     values.put(f[7], r.obs_code[s]);
-    fit = fit && values.fit;
   }
+  fit = fit && values.fit;
   return end_line(line + station_line_width);
 }
 
 }  // namespace
 
 bool write_time_step_fast(bool subhourly, std::int32_t n_stations, textio::Unit& file, const SurfRecord& r) {
-  std::array<char, longest_time_step> text;
+  // Formatted in place in the output; given back when a value does not fit.
+  const std::size_t size =
+      time_line_width(subhourly) + line_end + static_cast<std::size_t>(n_stations) * (station_line_width + line_end);
+  char* text = file.claim(size);
   bool fit = true;
-  char* line = put_time_line(text.data(), r, subhourly, fit);
+  char* line = put_time_line(text, r, subhourly, fit);
   for (std::int32_t stn_index = 1; stn_index <= n_stations; ++stn_index) {
     line = put_station_line(line, r, stn_index, fit);
   }
-  if (!fit) return false;
-  file.put(std::string_view(text.data(), static_cast<std::size_t>(line - text.data())));
+  if (!fit) {
+    file.give_back(size);
+    return false;
+  }
   file.end_statement();
   return true;
 }

@@ -14,6 +14,7 @@ struct Field {
   std::string_view name;  // as the change log names it
   SurfRecord::PerStation<float> SurfRecord::*real = nullptr;
   SurfRecord::PerStation<std::int32_t> SurfRecord::*integer = nullptr;
+  std::uint8_t bit = 0;  // value_bit
 };
 
 // How a field of a filled stretch gets its values.
@@ -41,6 +42,12 @@ struct Variable {
   std::size_t owned_count;
 
   [[nodiscard]] std::span<const OwnedField> owned() const { return {owned_fields.data(), owned_count}; }
+  // The values it reads or changes (value_bit).
+  [[nodiscard]] std::uint8_t values() const {
+    std::uint8_t bits = tested.bit;
+    for (const OwnedField& owned_field : owned()) bits |= owned_field.field.bit;
+    return bits;
+  }
   // Whether the tested value of the station at 0-based position `s` is there.
   [[nodiscard]] bool present(const SurfRecord& record, std::size_t s) const {
     return tested.real != nullptr ? !is_missing((record.*tested.real)[s]) : !is_missing((record.*tested.integer)[s]);

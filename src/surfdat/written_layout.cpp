@@ -2,21 +2,13 @@
 
 #include <cstdint>
 
+#include "surfdat/column_classes.hpp"
 #include "surfdat/field_text.hpp"
 #include "surfdat/time_step_layout.hpp"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace palbrex::surfdat {
 
 namespace {
-
-// Each check works on sets of columns, bit i for the line's column i (0-based).
-using Columns = std::uint64_t;
-
-constexpr Columns column(std::size_t i) { return Columns{1} << i; }
 
 // The columns of one kind in every field: `first` and `count` relative to
 // the field's start, over the fields of width `width` (0: all fields).
@@ -43,13 +35,6 @@ constexpr Columns followed_in_part = in_fields(0, 3);
 // Columns preceded by another column of the same integer part.
 constexpr Columns preceded_in_part = in_fields(1, 2);
 
-struct CharacterClasses {
-  Columns digit = 0;
-  Columns blank = 0;
-  Columns minus = 0;
-  Columns zero = 0;
-};
-
 // Every other column must hold a blank, a "-" or a digit: a point is only
 // where the Fw.3 fields have theirs.
 bool points_in_place(const char* line) {
@@ -58,36 +43,6 @@ bool points_in_place(const char* line) {
     if (field.width == real_width) placed = placed && line[field.offset + real_width - real_decimals - 1] == '.';
   }
   return placed;
-}
-
-CharacterClasses classify(const char* line) {
-  CharacterClasses c;
-#if defined(__SSE2__)
-  // Four loads of 16 columns, the last from column 40 on: the columns it
-  // shares with the third give the same bits twice.
-  constexpr int starts[] = {0, 16, 32, station_line_width - 16};
-  for (int start : starts) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + start));
-    auto mask = [start](__m128i lanes) {
-      return static_cast<Columns>(static_cast<unsigned>(_mm_movemask_epi8(lanes))) << start;
-    };
-    __m128i digit =
-        _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)));
-    c.digit |= mask(digit);
-    c.blank |= mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')));
-    c.minus |= mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('-')));
-    c.zero |= mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('0')));
-  }
-#else
-  for (std::size_t i = 0; i < station_line_width; ++i) {
-    char ch = line[i];
-    if (ch >= '0' && ch <= '9') c.digit |= column(i);
-    if (ch == ' ') c.blank |= column(i);
-    if (ch == '-') c.minus |= column(i);
-    if (ch == '0') c.zero |= column(i);
-  }
-#endif
-  return c;
 }
 
 }  // namespace
@@ -103,7 +58,7 @@ CharacterClasses classify(const char* line) {
 //   16384: rounding it back to three decimals gives the same digits.
 bool in_written_layout(std::string_view station_line) {
   if (station_line.size() != station_line_width) return false;
-  const CharacterClasses c = classify(station_line.data());
+  const CharacterClasses c = classify(station_line.data(), station_line_width);
   // Each column holds what its place allows.
   bool placed = (c.blank & separators) == separators && points_in_place(station_line.data()) &&
                 (c.digit & (units | decimals)) == (units | decimals) &&
@@ -138,12 +93,17 @@ std::int32_t integer_field(const char* field) { return integer_field_value<integ
 
 }  // namespace
 
-StationObs written_layout_values(std::string_view station_line) {
+void read_written_values(std::string_view station_line, std::uint8_t values, StationObs& obs) {
   const char* line = station_line.data();
   const auto& f = station_fields;
-  return {real_field(line + f[0].offset),    real_field(line + f[1].offset),    integer_field(line + f[2].offset),
-          integer_field(line + f[3].offset), real_field(line + f[4].offset),    integer_field(line + f[5].offset),
-          real_field(line + f[6].offset),    integer_field(line + f[7].offset)};
+  if ((values & value_bit::wind_speed) != 0) obs.wind_speed = real_field(line + f[0].offset);
+  if ((values & value_bit::wind_dir) != 0) obs.wind_dir = real_field(line + f[1].offset);
+  if ((values & value_bit::cloud_aux) != 0) obs.cloud_aux = integer_field(line + f[2].offset);
+  if ((values & value_bit::cloud_cover) != 0) obs.cloud_cover = integer_field(line + f[3].offset);
+  if ((values & value_bit::temperature) != 0) obs.temperature = real_field(line + f[4].offset);
+  if ((values & value_bit::rel_humidity) != 0) obs.rel_humidity = integer_field(line + f[5].offset);
+  if ((values & value_bit::pressure) != 0) obs.pressure = real_field(line + f[6].offset);
+  if ((values & value_bit::obs_code) != 0) obs.obs_code = integer_field(line + f[7].offset);
 }
 
 std::size_t field_position(const Field& field) {

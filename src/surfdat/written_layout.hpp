@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "surfdat/surf_record.hpp"
@@ -13,9 +14,10 @@ namespace palbrex::surfdat {
 // instead of converted and formatted again.
 bool in_written_layout(std::string_view station_line);
 
-// The values of a line in that layout, read from their columns; the same
-// as the general rules read.
-StationObs written_layout_values(std::string_view station_line);
+// The values `values` (value_bit) of a line in that layout, read from their
+// columns into `obs` as the general rules read them; the others are left as
+// they are.
+void read_written_values(std::string_view station_line, std::uint8_t values, StationObs& obs);
 
 // The place of a field among the eight values of a station line.
 std::size_t field_position(const Field& field);

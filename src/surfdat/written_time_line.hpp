@@ -13,7 +13,8 @@ namespace palbrex::surfdat {
 // reads as one value.
 bool time_line_in_written_layout(std::string_view line, bool subhourly);
 
-// The values of a time line in that layout, in the order of its fields.
-std::array<std::int32_t, 8> written_time_line_values(std::string_view line, bool subhourly);
+// The values of a time line in that layout, in the order of its fields
+// (then zeros for an hourly line), stored one by one into `values`.
+void read_written_time_line(std::string_view line, bool subhourly, std::array<std::int32_t, 8>& values);
 
 }  // namespace palbrex::surfdat

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "textio/line_break.hpp"
 #include "textio/run_end.hpp"
 
 namespace palbrex::textio {
@@ -99,14 +100,34 @@ bool Unit::fill_input() {
 }
 
 bool Unit::read_line(std::string_view& line) {
+  // The text ends at the first CR, the line at the LF after it.
+  constexpr std::size_t no_cr = static_cast<std::size_t>(-1);
+  std::size_t text_length = no_cr;
   std::size_t searched = in_pos_;
   for (;;) {
-    const char* begin = in_buf_.get() + in_pos_;
-    const void* newline =
-        in_end_ > searched ? std::memchr(in_buf_.get() + searched, '\n', in_end_ - searched) : nullptr;
+    const char* buf = in_buf_.get();
+    const char* begin = buf + in_pos_;
+    const char* end = buf + in_end_;
+    const char* newline = nullptr;
+    if (text_length == no_cr && searched < in_end_) {
+      const char* found = find_line_break(buf + searched, end);
+      if (found != end && *found == '\n') {
+        newline = found;
+        text_length = static_cast<std::size_t>(found - begin);
+      } else if (found != end) {
+        text_length = static_cast<std::size_t>(found - begin);
+        searched = static_cast<std::size_t>(found - buf) + 1;
+      } else {
+        searched = in_end_;
+      }
+    }
+    if (newline == nullptr && text_length != no_cr && searched < in_end_) {
+      newline = buf[searched] == '\n' ? buf + searched
+                                      : static_cast<const char*>(std::memchr(buf + searched, '\n', in_end_ - searched));
+    }
     std::size_t length = 0;
     if (newline != nullptr) {
-      length = static_cast<std::size_t>(static_cast<const char*>(newline) - begin);
+      length = static_cast<std::size_t>(newline - begin);
       in_pos_ += length + 1;
     } else {
       std::size_t pending = in_end_ - in_pos_;
@@ -119,11 +140,9 @@ bool Unit::read_line(std::string_view& line) {
       length = pending;  // a last line without a terminator is still a line
       in_pos_ = in_end_;
     }
-    read_end_ += in_pos_ - static_cast<std::size_t>(begin - in_buf_.get());
+    read_end_ += length + (newline != nullptr ? 1 : 0);
     read_since_written_ = true;
-    const void* cr = std::memchr(begin, '\r', length);
-    if (cr != nullptr) length = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
-    line = std::string_view(begin, length);
+    line = std::string_view(begin, std::min(length, text_length));
     ++line_number_;
     return true;
   }

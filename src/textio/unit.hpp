@@ -82,6 +82,8 @@ class Unit {
     out_used_ += n;
     return at;
   }
+  // Gives back the last n bytes claimed, as if they had not been.
+  void give_back(std::size_t n) { out_used_ -= n; }
   void put(std::string_view text) {
     if (!text.empty()) std::memcpy(claim(text.size()), text.data(), text.size());
   }

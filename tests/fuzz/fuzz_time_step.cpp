@@ -1,8 +1,10 @@
 // Fuzz target: the time-step fast paths against the general rules. The
 // first byte chooses the layout (bit 0: sub-hourly) and the number of
-// stations, the next three the stations whose values are wanted, the rest
-// is the file of time steps. Both ways must read the same values, write the
-// same bytes and end the same way, with the same diagnostic.
+// stations, the next three the stations whose values are wanted (the top
+// four bits: which of their values, and whether both ways change them before
+// writing), the rest is the file of time steps. Both ways must read the same
+// values, write the same bytes and end the same way, with the same
+// diagnostic.
 
 #include <cstdint>
 #include <cstdio>
@@ -17,12 +19,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   StepShape shape;
   shape.subhourly = (data[0] & 1) != 0;
   shape.n_stations = 1 + (data[0] >> 1) % palbrex::surfdat::max_stations;
-  shape.wanted = (data[1] | std::uint32_t{data[2]} << 8 | std::uint32_t{data[3]} << 16) & palbrex::surfdat::every_station;
+  shape.wanted =
+      (data[1] | std::uint32_t{data[2]} << 8 | std::uint32_t{data[3]} << 16) & palbrex::surfdat::every_station;
+  // Every value, those of each variable, and two other sets.
+  constexpr std::uint8_t value_sets[8] = {0xFF, 0x03, 0x10, 0x20, 0x0C, 0x40, 0x50, 0x82};
+  shape.wanted_values = value_sets[data[3] >> 5];
+  shape.change_wanted = (data[3] & 0x10) != 0;
   std::string_view file(reinterpret_cast<const char*>(data + 4), size - 4);
   auto fast = palbrex::testing_support::fast_path(file, shape);
   auto general = palbrex::testing_support::general_path(file, shape);
   if (!(fast == general)) {
-    std::fprintf(stderr, "fast path: status %d, %zu steps, %zu bytes: %s\ngeneral:   status %d, %zu steps, %zu bytes: %s\n",
+    std::fprintf(stderr,
+                 "fast path: status %d, %zu steps, %zu bytes: %s\ngeneral:   status %d, %zu steps, %zu bytes: %s\n",
                  fast.status, fast.steps.size(), fast.written.size(), fast.diagnostic.c_str(), general.status,
                  general.steps.size(), general.written.size(), general.diagnostic.c_str());
     std::abort();

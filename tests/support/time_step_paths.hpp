@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "surfdat/records.hpp"
@@ -36,8 +37,42 @@ struct PathOutcome {
 struct StepShape {
   bool subhourly = false;
   std::int32_t n_stations = 1;
-  std::uint32_t wanted = surfdat::every_station;  // for the fast way
+  std::uint32_t wanted = surfdat::every_station;      // for the fast way
+  std::uint8_t wanted_values = surfdat::every_value;  // of the wanted stations
+  // Both ways change each wanted value of a wanted station before writing
+  // it: a real to 2v - 1, an integer to v / 2 + 1 (some then no longer fit).
+  bool change_wanted = false;
 };
+
+// Calls visit(value_bit, values) with each of the record's eight arrays of
+// station values, in file order.
+template <class Record, class Visit>
+void for_each_station_value(Record& r, Visit visit) {
+  namespace bit = surfdat::value_bit;
+  visit(bit::wind_speed, r.wind_speed);
+  visit(bit::wind_dir, r.wind_dir);
+  visit(bit::cloud_aux, r.cloud_aux);
+  visit(bit::cloud_cover, r.cloud_cover);
+  visit(bit::temperature, r.temperature);
+  visit(bit::rel_humidity, r.rel_humidity);
+  visit(bit::pressure, r.pressure);
+  visit(bit::obs_code, r.obs_code);
+}
+
+// The change of StepShape::change_wanted, on the values a shape wants.
+inline void change_wanted_values(surfdat::SurfRecord& r, const StepShape& shape) {
+  for (std::size_t s = 0; s < static_cast<std::size_t>(shape.n_stations); ++s) {
+    if ((shape.wanted & surfdat::station_bit(static_cast<std::int32_t>(s) + 1)) == 0) continue;
+    for_each_station_value(r, [&](std::uint8_t bit, auto& values) {
+      if ((shape.wanted_values & bit) == 0) return;
+      if constexpr (std::is_same_v<decltype(values[s] + 0), float>) {
+        values[s] = values[s] * 2.0F - 1.0F;
+      } else {
+        values[s] = values[s] / 2 + 1;
+      }
+    });
+  }
+}
 
 // A descriptor of an anonymous file holding `bytes`, at its start.
 inline int memory_file(std::string_view bytes) {
@@ -64,17 +99,21 @@ inline std::string step_values(const surfdat::SurfRecord& r, const StepShape& sh
     add(field);
   }
   for (std::int32_t stn_index = 1; stn_index <= shape.n_stations; ++stn_index) {
-    if ((shape.wanted & surfdat::station_bit(stn_index)) != 0) add(r.station(stn_index));
+    if ((shape.wanted & surfdat::station_bit(stn_index)) == 0) continue;
+    const auto s = static_cast<std::size_t>(stn_index - 1);
+    for_each_station_value(r, [&](std::uint8_t bit, const auto& station_values) {
+      if ((shape.wanted_values & bit) != 0) add(station_values[s]);
+    });
   }
   return values;
 }
 
 // Reads every time step of `input` into a record that wants the stations
-// `record_wants` and writes it out again, with read_step(unit, record) ->
+// `record_wants` (and of them the values `record_values`) and writes it out again, with read_step(unit, record) ->
 // bool (false at the end of the file) and write_step(unit, record).
 template <class ReadStep, class WriteStep>
-PathOutcome copy_steps(std::string_view input, const StepShape& shape, std::uint32_t record_wants, ReadStep read_step,
-                       WriteStep write_step) {
+PathOutcome copy_steps(std::string_view input, const StepShape& shape, std::uint32_t record_wants,
+                       std::uint8_t record_values, ReadStep read_step, WriteStep write_step) {
   using textio::Unit;
   PathOutcome outcome;
   int out_fd = memory_file("");
@@ -82,11 +121,12 @@ PathOutcome copy_steps(std::string_view input, const StepShape& shape, std::uint
     Unit in({.number = textio::unit_no::input, .name = "in", .handle = memory_file(input), .owns_handle = true});
     Unit out({.number = textio::unit_no::output, .name = "out", .handle = out_fd, .owns_handle = false});
     surfdat::SurfRecord record;
-    record.want_only(record_wants);
+    record.want_only(record_wants, record_values);
     try {
       // Bounded: a file of empty time steps ("/" lines) is long but finite.
       for (int step = 0; step < 100000 && read_step(in, record); ++step) {
         outcome.steps.push_back(step_values(record, shape));
+        if (shape.change_wanted) change_wanted_values(record, shape);
         write_step(out, record);
       }
       out.close();
@@ -105,7 +145,7 @@ PathOutcome copy_steps(std::string_view input, const StepShape& shape, std::uint
 // each of its lines.
 inline PathOutcome general_path(std::string_view input, const StepShape& shape) {
   return copy_steps(
-      input, shape, surfdat::every_station,
+      input, shape, surfdat::every_station, surfdat::every_value,
       [&shape](textio::Unit& in, surfdat::SurfRecord& r) {
         textio::Doing doing("in rds, reading a time step");
         r.beg_sec = 0;
@@ -125,7 +165,7 @@ inline PathOutcome general_path(std::string_view input, const StepShape& shape) 
 inline PathOutcome fast_path(std::string_view input, const StepShape& shape) {
   std::int32_t subhourly = shape.subhourly ? 1 : 0;
   return copy_steps(
-      input, shape, shape.wanted,
+      input, shape, shape.wanted, shape.wanted_values,
       [&](textio::Unit& in, surfdat::SurfRecord& r) {
         std::int32_t end_of_file = 0;
         surfdat::rds(subhourly, shape.n_stations, in, r, end_of_file);

@@ -50,8 +50,8 @@ const LineCase line_cases[] = {
      " 9999.999 9999.999 9999 9999 9999.999 9999 9999.999 9999", true},
     {"below_one", "    0.001    0.000    0    0   -0.001    0    0.999    0",
      "    0.001    0.000    0    0   -0.001    0    0.999    0", true},
-    {"integer_minus_zero", "    2.500  270.000 9999   -0  283.150   75 1013.200    1", canonical.substr(0, 23) +
-     "    0" + canonical.substr(28), false},
+    {"integer_minus_zero", "    2.500  270.000 9999   -0  283.150   75 1013.200    1",
+     canonical.substr(0, 23) + "    0" + canonical.substr(28), false},
     {"integer_leading_zero", "    2.500  270.000 0999    5  283.150   75 1013.200    1",
      "    2.500  270.000  999    5  283.150   75 1013.200    1", false},
     {"more_decimals_round", "9999.9994 -999.9994 1 1 1.0625 1 359.9375 1",
@@ -128,8 +128,7 @@ const FileCase file_cases[] = {
     {"values_over_lines", {false, 2, 0}, "1995 1\n1\n2.5 270 9999 5\n283.15 75 1013.2 1 " + canonical + "\n"},
     {"commas", {false, 1, 0}, "1995,1,1\n2.5,270,9999,5,283.15,75,1013.2,1\n"},
     {"leading_comma_after_a_line", {false, 2, 0}, "1995 1 1\n" + canonical + "\n,2.5 270 9999 5 283.15 75 1013.2 1\n"},
-    {"slash_keeps_earlier_step", {false, 2, 0},
-     "1995 1 1\n" + canonical + "\n" + canonical + "\n1995 1 2\n1.0 /\n"},
+    {"slash_keeps_earlier_step", {false, 2, 0}, "1995 1 1\n" + canonical + "\n" + canonical + "\n1995 1 2\n1.0 /\n"},
     {"slash_on_wanted_station", {false, 2, 2}, "1995 1 1\n" + canonical + "\n" + canonical + "\n1995 1 2\n/\n"},
     {"repeat_count", {false, 1, 0}, "1995 1 1\n8*1\n"},
     {"empty_lines", {false, 1, 1}, "\n1995 1 1\n\n" + canonical + "\n"},
@@ -142,8 +141,9 @@ const FileCase file_cases[] = {
     {"bad_character", {false, 2, 0}, "1995 1 1\n" + canonical + "\n2.5 270 99x9 5 283.15 75 1013.2 1\n"},
     {"quoted_value", {false, 1, 0}, "1995 1 1\n'2.5' 270 9999 5 283.15 75 1013.2 1\n"},
     {"out_of_range", {false, 1, 0}, "1995 1 1\n1e39 270 9999 5 283.15 75 1013.2 1\n"},
-    {"subhourly", {true, 1, 0}, "2010   5  13    0   2010   5  13 3600\n" + canonical + "\n2010 5 13 3600 2010 5 14 0\n" +
-                                  canonical + "\n"},
+    {"subhourly",
+     {true, 1, 0},
+     "2010   5  13    0   2010   5  13 3600\n" + canonical + "\n2010 5 13 3600 2010 5 14 0\n" + canonical + "\n"},
 };
 
 TEST(TimeStepFastPath, GeneralFormsReadAndWriteAsTheGeneralRules) {
@@ -152,33 +152,67 @@ TEST(TimeStepFastPath, GeneralFormsReadAndWriteAsTheGeneralRules) {
   }
 }
 
+// A run converts only the values it wants of the stations it wants, and
+// writes a held line again with just its changed values written anew: the
+// same values and bytes as the general rules, whichever values are wanted,
+// changed or not, a changed one fitting its field or not.
+TEST(TimeStepFastPath, WantedValuesReadAndChangeAsTheGeneralRules) {
+  namespace bit = value_bit;
+  const std::uint8_t value_sets[] = {every_value, bit::wind_speed | bit::wind_dir, bit::temperature,
+                                     bit::cloud_cover | bit::cloud_aux, bit::obs_code | bit::rel_humidity};
+  std::vector<FileCase> cases(std::begin(file_cases), std::end(file_cases));
+  cases.push_back({"held_lines",
+                   {false, 2, 0},
+                   "1995 1 1\n" + canonical + "\n" + canonical + "\n1995 1 2\n" + canonical + "\n    1.500" +
+                       canonical.substr(9) + "\n"});
+  cases.push_back({"widest_held", {false, 1, 0}, "1995 1 1\n" + std::string(line_cases[9].station_line) + "\n"});
+  for (const FileCase& c : cases) {
+    for (std::uint32_t wanted : {std::uint32_t{1}, every_station}) {
+      for (std::uint8_t values : value_sets) {
+        for (bool change : {false, true}) {
+          StepShape shape = c.shape;
+          shape.wanted = wanted;
+          shape.wanted_values = values;
+          shape.change_wanted = change;
+          EXPECT_EQ(fast_path(c.input, shape), general_path(c.input, shape))
+              << c.name << " values " << int{values} << (change ? " changed" : "");
+        }
+      }
+    }
+  }
+}
+
 TEST(TimeStepFastPath, SlashAfterAHeldLineKeepsItsValues) {
   // Station 1 is not wanted, so its first line is only held; the second
   // step's "/" leaves all but its first value as they were.
   StepShape shape{.subhourly = false, .n_stations = 1, .wanted = 0};
   auto fast = fast_path("1995 1 1\n" + canonical + "\n1995 1 2\n1.0 /\n", shape);
-  EXPECT_EQ(fast.written, "1995   1   1\r\n" + canonical + "\r\n1995   1   2\r\n    1.000" + canonical.substr(9) +
-                              "\r\n");
+  EXPECT_EQ(fast.written,
+            "1995   1   1\r\n" + canonical + "\r\n1995   1   2\r\n    1.000" + canonical.substr(9) + "\r\n");
 }
 
 TEST(TimeStepFastPath, ChangedValueOfAHeldWantedStationIsWrittenAnew) {
   using textio::Unit;
-  int in_fd = testing_support::memory_file("1995 1 1\n" + canonical + "\n" + canonical + "\n");
-  int out_fd = testing_support::memory_file("");
-  {
-    Unit in({.number = 9, .name = "in", .handle = in_fd, .owns_handle = true});
-    Unit out({.number = 10, .name = "out", .handle = out_fd, .owns_handle = false});
-    SurfRecord record;
-    record.want_only(station_bit(2));
-    std::int32_t end_of_file = 0;
-    rds(0, 2, in, record, end_of_file);
-    record.temperature[1] = -1.25F;
-    wrs(0, 2, out, record);
-    out.close();
+  // Its other values converted or not, only the changed one is written anew.
+  for (std::uint8_t values : {every_value, value_bit::temperature}) {
+    int in_fd = testing_support::memory_file("1995 1 1\n" + canonical + "\n" + canonical + "\n");
+    int out_fd = testing_support::memory_file("");
+    {
+      Unit in({.number = 9, .name = "in", .handle = in_fd, .owns_handle = true});
+      Unit out({.number = 10, .name = "out", .handle = out_fd, .owns_handle = false});
+      SurfRecord record;
+      record.want_only(station_bit(2), values);
+      std::int32_t end_of_file = 0;
+      rds(0, 2, in, record, end_of_file);
+      record.temperature[1] = -1.25F;
+      wrs(0, 2, out, record);
+      out.close();
+    }
+    EXPECT_EQ(testing_support::file_bytes(out_fd), "1995   1   1\r\n" + canonical + "\r\n" + canonical.substr(0, 29) +
+                                                       "  -1.250" + canonical.substr(37) + "\r\n")
+        << int{values};
+    ::close(out_fd);
   }
-  EXPECT_EQ(testing_support::file_bytes(out_fd), "1995   1   1\r\n" + canonical + "\r\n" + canonical.substr(0, 29) +
-                                                     "  -1.250" + canonical.substr(37) + "\r\n");
-  ::close(out_fd);
 }
 
 // F8.3 of an integer number of thousandths t, by the rules: "-" when t < 0,
@@ -216,8 +250,9 @@ TEST(TimeStepFastPath, EveryF8_3TextWritesBackAsItself) {
     if (t % 97 == 0 || t > 9990000 || t < -999000) {
       line.replace(29, 8, text, 8);
       ASSERT_TRUE(in_written_layout(line)) << line;
-      float held = written_layout_values(line).temperature;
-      ASSERT_EQ(std::memcmp(&held, &read, sizeof read), 0) << t;
+      StationObs held;
+      read_written_values(line, value_bit::temperature, held);
+      ASSERT_EQ(std::memcmp(&held.temperature, &read, sizeof read), 0) << t;
     }
   }
 }
