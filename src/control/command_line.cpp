@@ -97,8 +97,19 @@ bool is_option_value(int value) {
 std::string misused_option(int refusal, char* const* argv) {
   std::string_view element = argv[optind - 1];
   bool long_form = refusal == ':' ? element.starts_with("--") : optopt == 0 || is_option_value(optopt);
-  std::string name = long_form ? std::string(element.substr(0, element.find('='))) : "-" + std::string(1, char(optopt));
-  if (refusal == ':') return "option '" + name + "' needs a value";
+  std::string name = "-";
+  if (long_form) {
+    name = element.substr(0, element.find('='));
+  } else {
+    name += static_cast<char>(optopt);
+  }
+  if (refusal == ':') {
+    // Some C libraries refuse "--quiet=yes" this way too: a value was there.
+    bool value_given = long_form && element.find('=') != std::string_view::npos;
+    std::string message = "option '" + name;
+    message += value_given ? "' takes no value" : "' needs a value";
+    return message;
+  }
   if (long_form && optopt != 0) return "option '" + name + "' takes no value";
   if (long_form) {
     // An abbreviation that fits more than one long option.
