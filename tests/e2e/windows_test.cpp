@@ -360,7 +360,9 @@ TEST_P(WindowsRun, Run) {
     std::string output = on_disk(work, c.output_name, c.code_page).lexically_relative(work).string();
     expected[output] = c.held_gap ? read_bytes(work / output) : read_bytes(gap_case / "expect" / "out.dat");
     if (c.status == 0) expected[output + ".lst"] = c.held_gap ? read_bytes(work / (output + ".lst")) : expected_list(c);
-    if (c.held_gap) EXPECT_FALSE(expected[output].empty()) << "no new file";
+    if (c.held_gap) {
+      EXPECT_FALSE(expected[output].empty()) << "no new file";
+    }
   }
   EXPECT_EQ(files_under(work), expected) << "the files in the working directory";
   ScratchWatch::Made made = watch.made();

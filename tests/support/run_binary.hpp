@@ -105,10 +105,10 @@ inline std::vector<std::string> command_for(const std::filesystem::path& binary,
 // Runs `binary` with `arguments` in `work` with `stdin_path` on standard
 // input; standard output and error go to files in `logs`, or standard output
 // to a pipe whose reader has gone when `console_closed`.
-inline Outcome run_binary(const std::filesystem::path& binary, const std::filesystem::path& work,
-                          const std::filesystem::path& stdin_path, const std::filesystem::path& logs,
-                          const std::vector<EnvSetting>& env, bool console_closed = false,
-                          const std::vector<std::string>& arguments = {}) {
+inline Outcome run_binary_once(const std::filesystem::path& binary, const std::filesystem::path& work,
+                               const std::filesystem::path& stdin_path, const std::filesystem::path& logs,
+                               const std::vector<EnvSetting>& env, bool console_closed = false,
+                               const std::vector<std::string>& arguments = {}) {
   std::filesystem::path out_path = logs / "stdout";
   std::filesystem::path err_path = logs / "stderr";
   std::vector<std::string> command = command_for(binary, env, arguments);
@@ -149,6 +149,21 @@ inline Outcome run_binary(const std::filesystem::path& binary, const std::filesy
   outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 1000 + WTERMSIG(wait_status);
   outcome.out = read_bytes(out_path);
   outcome.err = read_bytes(err_path);
+  return outcome;
+}
+
+// Runs `binary` as run_binary_once does. Under wine the start itself can
+// fail on a loaded machine: status 1 with nothing written, which the program
+// never gives (its status 1 always says why on standard error), so such a
+// start is tried once more.
+inline Outcome run_binary(const std::filesystem::path& binary, const std::filesystem::path& work,
+                          const std::filesystem::path& stdin_path, const std::filesystem::path& logs,
+                          const std::vector<EnvSetting>& env, bool console_closed = false,
+                          const std::vector<std::string>& arguments = {}) {
+  Outcome outcome = run_binary_once(binary, work, stdin_path, logs, env, console_closed, arguments);
+  if (windows_program && outcome.status == 1 && outcome.out.empty() && outcome.err.empty()) {
+    outcome = run_binary_once(binary, work, stdin_path, logs, env, console_closed, arguments);
+  }
   return outcome;
 }
 
