@@ -8,6 +8,7 @@
 #include "control/change_log.hpp"
 #include "control/held_window.hpp"
 #include "gapfill/gap_tracker.hpp"
+#include "surfdat/record_fit.hpp"
 #include "surfdat/records.hpp"
 #include "surfdat/surf_record.hpp"
 #include "surfdat/variables.hpp"
@@ -67,6 +68,12 @@ class Scan {
     }
     if (!in_stretch && window_.empty()) {
       write(record, record, seq_);
+      return;
+    }
+    // No series holds it and nothing waits before it: it goes out at once,
+    // unless a value does not fit, which the window reports as it holds it.
+    if (front_ > seq_ && window_.empty() && surfdat::fits_layout(facts_.subhourly ? 1 : 0, facts_.n_stations, record)) {
+      release(record, seq_);
       return;
     }
     // Every time step of a stretch passes through its text, held or not.

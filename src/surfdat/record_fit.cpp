@@ -1,6 +1,6 @@
 #include "surfdat/record_fit.hpp"
 
-#include <utility>
+#include <bit>
 
 namespace palbrex::surfdat {
 
@@ -26,12 +26,13 @@ bool fits_layout(std::int32_t subhourly, std::int32_t n_stations, const SurfReco
                 fits_i5(r.end_sec);
   }
   if (!time_fits) return false;
-  for (std::size_t s = 0; std::cmp_less(s, n_stations); ++s) {
-    // A line held is in the layout: the values it shows fit, and of a wanted
-    // station only the wanted values may have changed since.
-    std::uint32_t bit = station_bit(static_cast<std::int32_t>(s) + 1);
-    std::uint8_t values = every_value;
-    if ((r.held.stations & bit) != 0) values = (r.wanted & bit) != 0 ? r.wanted_values : 0;
+  // A line held is in the layout: the values it shows fit, and of a wanted
+  // station only the wanted values may have changed since. Only the other
+  // stations' values are looked at.
+  const std::uint32_t stations = station_bit(n_stations + 1) - 1;
+  for (std::uint32_t check = stations & (~r.held.stations | r.wanted); check != 0; check &= check - 1) {
+    const auto s = static_cast<std::size_t>(std::countr_zero(check));
+    const std::uint8_t values = (r.held.stations >> s & 1U) != 0 ? r.wanted_values : every_value;
     auto fits = [values](std::uint8_t value, bool fit) { return (values & value) == 0 || fit; };
     if (!(fits(value_bit::wind_speed, fits_f83(r.wind_speed[s])) &&
           fits(value_bit::wind_dir, fits_f83(r.wind_dir[s])) && fits(value_bit::cloud_aux, fits_i4(r.cloud_aux[s])) &&
