@@ -3,13 +3,38 @@
 #include <array>
 #include <cstring>
 
+#include "surfdat/field_text.hpp"
 #include "surfdat/plain_values.hpp"
 #include "surfdat/written_layout.hpp"
 #include "surfdat/written_time_line.hpp"
 
 namespace palbrex::surfdat {
 
+namespace {
+
+// An hourly time line whose year and day columns are those of the time line
+// the record holds, which was found in the written layout: only the hour
+// field is new, and the line is in the layout when that field is what I4
+// writes and does not run into the day's last digit.
+bool read_hour_of_held_day(std::string_view line, SurfRecord& record) {
+  HeldLines& held = record.held;
+  constexpr std::size_t year_day = hourly_time_fields[2].offset;
+  const char* hour = line.data() + year_day;
+  if (line.size() != hourly_time_line_width || held.time_width != hourly_time_line_width ||
+      std::memcmp(line.data(), held.time_text.data(), year_day) != 0 || hour[0] != ' ' ||
+      !written_integer<integer_width>(hour)) {
+    return false;
+  }
+  held.time_read[2] = integer_field_value<integer_width>(hour);
+  std::memcpy(held.time_text.data() + year_day, hour, integer_width);
+  record.set_time_line_fields(false, held.time_read);
+  return true;
+}
+
+}  // namespace
+
 bool read_time_line(std::string_view line, bool subhourly, SurfRecord& record) {
+  if (!subhourly && read_hour_of_held_day(line, record)) return true;
   if (time_line_in_written_layout(line, subhourly)) {
     // Read straight into place: its fields are stored and loaded one by one.
     read_written_time_line(line, subhourly, record.held.time_read);

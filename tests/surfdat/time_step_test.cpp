@@ -115,6 +115,29 @@ TEST(TimeStepFastPath, TimeLinesGiveTheBytesOfTheRulesBothWays) {
   }
 }
 
+// A time line of the same year and day as the one before is taken from its
+// hour field alone: that field must still be checked as the whole line is.
+TEST(TimeStepFastPath, HourAfterATimeLineOfTheSameDayGivesTheBytesOfTheRules) {
+  struct HourCase {
+    const char* hour;  // the columns after "1995   1"
+    bool in_layout;
+  };
+  const HourCase hours[] = {{"   2", true},  {"  23", true},   {"  -1", true},  {" -99", true},  {"   0", true},
+                            {"  -0", false}, {"  01", false},  {"0001", false}, {"1000", false}, {"-100", false},
+                            {"  1 ", false}, {"   1 ", false}, {" - 1", false}, {"  +1", false}, {"   ", false}};
+  for (const HourCase& c : hours) {
+    const std::string second = std::string("1995   1") + c.hour;
+    EXPECT_EQ(time_line_in_written_layout(second, false), c.in_layout) << c.hour;
+    std::string input = "1995   1   1\n" + canonical + "\n" + second + "\n" + canonical + "\n";
+    StepShape shape{.subhourly = false, .n_stations = 1, .wanted = 0};
+    auto fast = fast_path(input, shape);
+    EXPECT_EQ(fast, general_path(input, shape)) << '"' << c.hour << '"';
+    if (c.in_layout) {
+      EXPECT_EQ(fast.written.substr(fast.written.size() - 72, 12), second) << c.hour;
+    }
+  }
+}
+
 // Values spread over lines, nulls, slashes, repeat counts, quotes, the end of
 // the file inside a step, values that do not fit: the general rules decide,
 // and the fast paths must give the same values, bytes and diagnostics.
