@@ -20,7 +20,7 @@ void HeldWindow::hold(const surfdat::SurfRecord& step, std::int64_t seq) {
     }
     // From here on the window is text, the steps kept so far first.
     in_text_ = true;
-    for (const surfdat::SurfRecord& kept : memory_) write_text(kept);
+    for (std::size_t i = 0; i < memory_.size(); ++i) write_text(memory_[i]);
     memory_.clear();
   }
   write_text(step);

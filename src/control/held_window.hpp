@@ -2,10 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
+#include "control/step_ring.hpp"
 #include "surfdat/surf_record.hpp"
 #include "textio/unit.hpp"
 
@@ -79,7 +79,7 @@ class HeldWindow {
   std::int64_t first_seq_ = 0;
   std::int64_t count_ = 0;
   bool in_text_ = false;
-  std::deque<surfdat::SurfRecord> memory_;
+  StepRing memory_;
   std::unique_ptr<textio::Unit> scratch_;
   surfdat::SurfRecord step_;
   std::vector<surfdat::SurfRecord> kept_;
