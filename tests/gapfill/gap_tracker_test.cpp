@@ -37,6 +37,7 @@ SurfRecord temp(float t) { return step(2, 180, 30, 5, t, 80, 1013); }
 SurfRecord wind(float speed, float direction) { return step(speed, direction, 30, 5, 280, 80, 1013); }
 SurfRecord humidity(int rh) { return step(2, 180, 30, 5, 280, rh, 1013); }
 SurfRecord cloud(int aux, int cover) { return step(2, 180, aux, cover, 280, 80, 1013); }
+SurfRecord pressure(float p) { return step(2, 180, 30, 5, 280, 80, p); }
 
 std::string f83(float value) {
   char text[8];
@@ -76,6 +77,20 @@ TEST(GapTracker, TemperatureWithinTheLimitIsFilled) {
   EXPECT_EQ(f83(out[1].temperature[0]), "276.400");
   EXPECT_EQ(f83(out[2].temperature[0]), "276.900");
   EXPECT_FALSE(t.stretch_open());
+}
+
+TEST(GapTracker, PressureWithinTheLimitIsFilledAndNothingElseChanges) {
+  // 1013.2 -> 1010.2 over three steps: D = -3.0, S = -1.0.
+  GapTracker t = tracker(5, 3);
+  std::vector<SurfRecord> steps = {pressure(1013.2F), pressure(M), pressure(M), pressure(1010.2F)};
+  steps[2].temperature[0] = M;  // another variable's gap is not this series'
+  EXPECT_EQ(feed_all(t, steps), (std::vector{Answer::pass, Answer::hold, Answer::hold, Answer::fill}));
+  std::vector<SurfRecord> out = filled(t, {steps[1], steps[2], steps[3]});
+  EXPECT_EQ(f83(out[0].pressure[0]), "1012.200");
+  EXPECT_EQ(f83(out[1].pressure[0]), "1011.200");
+  EXPECT_EQ(f83(out[2].pressure[0]), "1010.200");
+  EXPECT_EQ(out[1].temperature[0], M);
+  EXPECT_EQ(out[0].temperature[0], 280.0F);
 }
 
 TEST(GapTracker, AGapThatGrowsPastTheLimitIsReleasedAtOnce) {
