@@ -76,6 +76,15 @@ inline std::array<FieldDigits, 2> four_column_pair_digits(const char* fields) {
            {static_cast<std::int32_t>(digits >> 32), (minus >> 32) != 0}}};
 }
 
+// thousandths / 10^3 rounded once to the nearest float, as a float division
+// rounds it, for 0 <= thousandths <= 9999999, through a double product,
+// which is quicker: its error, below 2^-52 of the value, is far smaller than
+// the distance of any such quotient from a point halfway between two floats.
+// The tests compare it with the general reading of every F8.3 text.
+inline float thousandths_to_float(std::int32_t thousandths) {
+  return static_cast<float>(static_cast<double>(thousandths) * 1e-3);
+}
+
 template <int width>
 std::int32_t integer_field_value(const char* field) {
   FieldDigits digits = field_digits<width>(field);

@@ -81,12 +81,12 @@ namespace {
 // The value in thousandths, at most 9999999, converted as the general
 // rules convert a plain decimal: its digits divided by 10^3, one rounding.
 float real_field(const char* field) {
-  // The point reads as a zero digit: the number is the integer part times
-  // 10^4 plus the decimals.
-  FieldDigits digits = field_digits<real_width>(field);
-  std::int32_t thousandths = digits.number / 10000 * 1000 + digits.number % 10000;
-  float magnitude = static_cast<float>(thousandths) / 1e3F;
-  return digits.minus ? -magnitude : magnitude;
+  // The four columns before the point and the four from it (the point reads
+  // as a zero digit) are the integer part and the thousandths.
+  static_assert(real_width == 8 && real_decimals == 3);
+  std::array<FieldDigits, 2> parts = four_column_pair_digits(field);
+  float magnitude = thousandths_to_float(parts[0].number * 1000 + parts[1].number);
+  return parts[0].minus ? -magnitude : magnitude;
 }
 
 std::int32_t integer_field(const char* field) { return integer_field_value<integer_width>(field); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/time_step_paths.hpp"
+#include "surfdat/field_text.hpp"
 #include "surfdat/surf_record.hpp"
 #include "surfdat/written_layout.hpp"
 #include "surfdat/written_time_line.hpp"
@@ -270,6 +271,9 @@ TEST(TimeStepFastPath, EveryF8_3TextWritesBackAsItself) {
     char written[8];
     ASSERT_TRUE(textio::edit_real(written, 8, 3, read));
     ASSERT_EQ(std::memcmp(written, text, 8), 0) << t;
+    float fast = thousandths_to_float(t < 0 ? -t : t);
+    if (t < 0) fast = -fast;
+    ASSERT_EQ(std::memcmp(&fast, &read, sizeof read), 0) << t;
     if (t % 97 == 0 || t > 9990000 || t < -999000) {
       line.replace(29, 8, text, 8);
       ASSERT_TRUE(in_written_layout(line)) << line;
