@@ -342,6 +342,21 @@ Failure begin_replacement(const std::string& name, Replacement& replacement) {
                         replacement.slot, made);
 }
 
+namespace {
+
+// Whether a program holds the old file open without letting it go, which
+// keeps it from being replaced. Asked before any replacing call, so that none
+// starts and leaves a half-done step behind; the last error then says why.
+bool held_by_another_program(const std::wstring& target) {
+  HANDLE old_file = ::CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+  if (old_file == INVALID_HANDLE_VALUE) return ::GetLastError() != ERROR_FILE_NOT_FOUND;
+  ::CloseHandle(old_file);
+  return false;
+}
+
+}  // namespace
+
 Failure finish_replacement(Replacement& replacement) {
   if (!::FlushFileBuffers(native(replacement.handle))) return failed("FlushFileBuffers");
   Handle handle = replacement.handle;
@@ -352,17 +367,7 @@ Failure finish_replacement(Replacement& replacement) {
   // ReplaceFileW keeps what the old file had besides its bytes (its
   // attributes, its security); it fails with FILE_NOT_FOUND when the old
   // file has gone in the meantime, and a plain move does then.
-  if (replacement.target_existed) {
-    // A program that holds the old file open without letting it go keeps
-    // it from being replaced; asked first, so no replacing call starts and
-    // leaves a half-done step behind.
-    HANDLE old_file = ::CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, 0, nullptr);
-    if (old_file == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
-      return replace_failed("ReplaceFileW");
-    }
-    if (old_file != INVALID_HANDLE_VALUE) ::CloseHandle(old_file);
-  }
+  if (replacement.target_existed && held_by_another_program(target)) return replace_failed("ReplaceFileW");
   bool replaced = replacement.target_existed &&
                   ::ReplaceFileW(target.c_str(), temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
   // UNABLE_TO_MOVE_REPLACEMENT: the old file is gone already, the new one
