@@ -22,7 +22,8 @@ namespace palbrex::control {
 // emptied for reuse whenever every held time step has gone.
 class HeldWindow {
  public:
-  HeldWindow(bool subhourly, std::int32_t n_stations) : subhourly_(subhourly), n_stations_(n_stations) {}
+  HeldWindow(bool subhourly, std::int32_t n_stations)
+      : subhourly_(subhourly), n_stations_(n_stations), memory_(memory_budget / sizeof(surfdat::SurfRecord)) {}
 
   [[nodiscard]] bool empty() const { return count_ == 0; }
   [[nodiscard]] std::int64_t size() const { return count_; }

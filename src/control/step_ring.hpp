@@ -9,16 +9,19 @@
 namespace palbrex::control {
 
 // Time steps in the order they came, first in first out, in slots that are
-// reused: holding a time step copies it into place and allocates only while
-// the ring grows to the most it has held at once.
+// reused: holding a time step copies it into place.
 class StepRing {
  public:
+  // Room for `most` time steps is set aside at once, so the ring never moves
+  // what it holds to grow; memory is touched only as slots are first used.
+  explicit StepRing(std::size_t most) { slots_.reserve(most); }
+
   [[nodiscard]] bool empty() const { return used_ == 0; }
   [[nodiscard]] std::size_t size() const { return used_; }
 
   void push_back(const surfdat::SurfRecord& step) {
     if (used_ == slots_.size()) {
-      // Full: the oldest first again, then one slot more.
+      // Every slot in use: the oldest first again, then one slot more.
       std::rotate(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(head_), slots_.end());
       head_ = 0;
       slots_.push_back(step);
