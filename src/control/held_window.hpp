@@ -68,7 +68,7 @@ class HeldWindow {
 
  private:
   // Few enough time steps kept as they are that memory stays flat.
-  static constexpr std::size_t memory_budget = std::size_t{4} << 20;
+  static constexpr std::size_t memory_budget = std::size_t{2} << 20;
 
   void write_text(const surfdat::SurfRecord& step);
   void start_reading();
