@@ -92,7 +92,7 @@ class Scan {
     release_all();
     // Their scratch files are closed as any file is, failures reported.
     window_.close();
-    listing_.finish();
+    listing_.finish(seq_);
   }
 
   [[nodiscard]] std::string where() const { return listing_.where(); }

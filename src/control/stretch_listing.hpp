@@ -46,9 +46,13 @@ class StretchListing {
   [[nodiscard]] std::string where() const;
   [[nodiscard]] StretchTally tally() const;
 
-  // At the end of the input, every stretch listed: closes the scratch file
-  // of the lines kept for listing, if one was made.
-  void finish() { written_.close(); }
+  // At the end of the input, every stretch closed and every time step up to
+  // `last_seq` written: puts the stretches not put yet, then closes the
+  // scratch file of the lines kept for listing, if one was made.
+  void finish(std::int64_t last_seq) {
+    put_done_stretches(last_seq);
+    written_.close();
+  }
 
  private:
   static constexpr std::int64_t open_end = std::numeric_limits<std::int64_t>::max();

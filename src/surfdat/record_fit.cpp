@@ -6,9 +6,15 @@ namespace palbrex::surfdat {
 
 namespace {
 
-// Iw holds -(10^(w-1) - 1) .. 10^w - 1.
+// I4 holds -999 .. 9999.
 bool fits_i4(std::int32_t v) { return v >= -999 && v <= 9999; }
-bool fits_i5(std::int32_t v) { return v >= -9999 && v <= 99999; }
+
+// The fields of a time line follow each other with no blank between them: a
+// field that fills its columns runs into the last digit of the one before,
+// and the line reads back as other values. Only the year, the first field of
+// each time stamp, may fill its columns.
+bool apart_i4(std::int32_t v) { return v >= -99 && v <= 999; }
+bool apart_i5(std::int32_t v) { return v >= -999 && v <= 9999; }
 
 // F8.3 holds -999.999 .. 9999.999 once rounded to three decimals; no
 // single-precision value lies on either rounding boundary.
@@ -20,10 +26,10 @@ bool fits_f83(float v) {
 }  // namespace
 
 bool fits_layout(std::int32_t subhourly, std::int32_t n_stations, const SurfRecord& r) {
-  bool time_fits = fits_i4(r.end_year) && fits_i4(r.end_jday) && fits_i4(r.end_hour);
+  bool time_fits = fits_i4(r.end_year) && apart_i4(r.end_jday) && apart_i4(r.end_hour);
   if (subhourly != 0) {
-    time_fits = time_fits && fits_i4(r.beg_year) && fits_i4(r.beg_jday) && fits_i4(r.beg_hour) && fits_i5(r.beg_sec) &&
-                fits_i5(r.end_sec);
+    time_fits = time_fits && fits_i4(r.beg_year) && apart_i4(r.beg_jday) && apart_i4(r.beg_hour) &&
+                apart_i5(r.beg_sec) && apart_i5(r.end_sec);
   }
   if (!time_fits) return false;
   // A line held is in the layout: the values it shows fit, and of a wanted

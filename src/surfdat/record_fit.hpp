@@ -7,9 +7,9 @@
 namespace palbrex::surfdat {
 
 // Whether every value of the time step fits its field in the record layout
-// (no field would be written as asterisks). The text of such a time step
-// reads back as values that are written as the same text again, so it may
-// be kept as it is instead of as its text.
+// (none too wide to write) and no time field runs into the one before it.
+// The text of such a time step reads back as values that are written as the
+// same text again, so it may be kept as it is instead of as its text.
 bool fits_layout(std::int32_t subhourly, std::int32_t n_stations, const SurfRecord& record);
 
 }  // namespace palbrex::surfdat

@@ -243,6 +243,25 @@ for name, text, last_line, where in CUT_STEPS:
                 "after line %d, the last of the file" % last_line, where],
     )
 
+# A held time step goes through its text as the record layout writes it,
+# kept in memory or not.  An hour of 1000 fills its I4 columns right after
+# the day's last digit ("1995   11000"), so step 2, held in the gap, reads
+# back as year 1995, day 11000 and an hour taken from its station line, whose
+# "3.000" (columns 5-9 of line 2 of the scratch file) is no integer.
+HELD_HOUR_INPUT = list(INPUT)
+HELD_HOUR_INPUT[STEP2_LINE - 2] = "1995 1 1000"
+HELD_HOUR_INPUT[STEP2_LINE - 1] = "3 180 0 8 9999 100 1012.75 2"
+write_case(
+    "fault_held_hour_runs_into_day", status=4,
+    files={"in.dat": "\n".join(HELD_HOUR_INPUT + ["1995 1 3", "3.5 190 0 8 -1.0 100 1012.5 2"]) + "\n",
+           "out.dat": OLD_OUTPUT},
+    expect={},
+    stdout=lines(PROMPTS),
+    stderr=["palbrex: invalid character '.' in an integer (unit 101", 'at line 2, column 6, in the value "3.000"',
+            "in rds, reading a time step", "in replace, handling the gap that opens at the time step 1995 1 1000"],
+    args=answers_as_arguments(),
+)
+
 # Blank lines after the last time step are no time step: the normal end.
 write_case(
     "fault_blank_lines_after_last_time_step", status=0,

@@ -12,6 +12,7 @@ in any single run, and the header of a single run with one added comment
 line per series, in the order the series were given. Exits 0 when every
 case holds; otherwise prints the first difference and exits 1.
 """
+import csv
 import os
 import subprocess
 import sys
@@ -77,12 +78,30 @@ def expected_merge(singles, series):
     return merged + body
 
 
-def check(palbrex, gen, work, name, gen_args, limit, station_arg, variable_arg):
+def cut_inside_a_gap(path):
+    """Cuts the input after the last time step in which a temperature is
+    missing, so that stretches are still open where the input ends."""
+    with open(path) as fh:
+        lines = fh.read().split("\n")
+    ids = station_ids(lines)
+    subhourly = lines[0][16:32].strip() == "2.1"
+    first_step = next(i for i, line in enumerate(lines) if len(line) == (37 if subhourly else 12))
+    step = 1 + len(ids)
+    starts = range(first_step, len(lines) - step + 1, step)
+    last = max(k for k in starts if any(line[29:37] == "9999.000" for line in lines[k + 1:k + step]))
+    with open(path, "w") as fh:
+        fh.write("\n".join(lines[:last + step]) + "\n")
+
+
+def check(palbrex, gen, work, name, gen_args, limit, station_arg, variable_arg, cut=False):
     folder = os.path.join(work, name)
     os.makedirs(folder, exist_ok=True)
     subprocess.run([sys.executable, gen, "--out", "in.dat", "--answers", "answers.txt", "--gaps-everywhere"]
                    + gen_args, cwd=folder, check=True)
-    run(palbrex, ["-s", station_arg, "-l", str(limit), "-t", variable_arg, "in.dat", "many.dat"], folder)
+    if cut:
+        cut_inside_a_gap(os.path.join(folder, "in.dat"))
+    run(palbrex, ["-s", station_arg, "-l", str(limit), "-t", variable_arg, "--log=many.csv", "in.dat", "many.dat"],
+        folder)
     many = read_lines(os.path.join(folder, "many.dat"))
     # The series in the order given: stations, then for each the variables.
     with open(os.path.join(folder, "in.dat")) as fh:
@@ -93,7 +112,7 @@ def check(palbrex, gen, work, name, gen_args, limit, station_arg, variable_arg):
     singles = {}
     for st, v in series:
         out = "single-%d-%s.dat" % (st, v)
-        run(palbrex, ["-s", str(st), "-l", str(limit), "-t", v, "in.dat", out], folder)
+        run(palbrex, ["-s", str(st), "-l", str(limit), "-t", v, "--log=%s.csv" % out, "in.dat", out], folder)
         singles[(st, v)] = read_lines(os.path.join(folder, out))
     expected = expected_merge(singles, series)
     if many != expected:
@@ -103,7 +122,10 @@ def check(palbrex, gen, work, name, gen_args, limit, station_arg, variable_arg):
                 return False
         print("%s: %d lines, expected %d" % (name, len(many), len(expected)))
         return False
-    if not list_shows_output(name, read_lines(os.path.join(folder, "many.dat.lst")), many, series):
+    many_list = read_lines(os.path.join(folder, "many.dat.lst"))
+    if not list_shows_output(name, many_list, many, series):
+        return False
+    if not stretches_are_the_single_runs(name, folder, many_list, series):
         return False
     print("%s: %d series agree" % (name, len(series)))
     return True
@@ -142,6 +164,77 @@ def list_shows_output(name, lst, out, series):
         at += 4 + count * step
         blocks += 1
     return blocks > 0
+
+
+def single_stretches(lst):
+    """The stretches of a single run's list file, each the text of its time
+    steps: after the summary, each opens with three separator lines."""
+    at = next(i for i, line in enumerate(lst) if line.startswith(" Interpolation Hour-limit:")) + 1
+    body = "\n".join(lst[at:])
+    separators = " " + "-" * 50 + "\n \n " + "-" * 50
+    return [part.strip("\n") for part in body.split(separators)[1:]]
+
+
+def many_stretches(lst):
+    """The stretches of the many-series list file by the line naming their
+    station and variable, each the text of its time steps, in list order."""
+    stretches = {}
+    at = next(i for i, line in enumerate(lst) if line.startswith(" Interpolation Hour-limit:")) + 1
+    titles = [i for i in range(at, len(lst)) if lst[i].startswith(" Station ") and ": " in lst[i]]
+    for n, i in enumerate(titles):
+        end = titles[n + 1] - 3 if n + 1 < len(titles) else len(lst)
+        who = lst[i][1:].partition(": ")[0]
+        stretches.setdefault(who, []).append("\n".join(lst[i + 1:end]).strip("\n"))
+    return stretches
+
+
+def log_rows(path):
+    """The rows of a change log by station and field, each list in log order."""
+    rows = {}
+    with open(path, newline="") as fh:
+        for row in list(csv.reader(fh))[1:]:
+            rows.setdefault((row[0], row[6]), []).append(row)
+    return rows
+
+
+def own_view(stretch, station_at, n_stations, variable):
+    """A stretch's time lines and, of the series' station, its own values:
+    what a series' stretch shows whatever the other series filled."""
+    lines = stretch.split("\n")
+    step = 1 + n_stations
+    view = []
+    for k in range(0, len(lines), step):
+        station_line = lines[k + 1 + station_at]
+        view.append((lines[k], [station_line[a:b] for a, b in OWNED[variable]]))
+    return view
+
+
+def stretches_are_the_single_runs(name, folder, many_list, series):
+    """Every series' stretches, in the list file and in the change log, are
+    those of its single run, in the same order: none left out, none added."""
+    with open(os.path.join(folder, "in.dat")) as fh:
+        ids = station_ids(fh.read().split("\n"))
+    many_log = log_rows(os.path.join(folder, "many.csv"))
+    listed = many_stretches(many_list)
+    labels = {"wind": "Wind", "temperature": "Temp", "humidity": "RHum", "clouds": "Cloud", "pressure": "Pressure"}
+    fields = {"wind": ("wind_speed", "wind_dir"), "temperature": ("temperature",), "humidity": ("rel_humidity",),
+              "clouds": ("cloud_cover", "cloud_aux"), "pressure": ("pressure",)}
+    for st, v in series:
+        single = "single-%d-%s.dat" % (st, v)
+        want = single_stretches(read_lines(os.path.join(folder, single + ".lst")))
+        got = listed.get("Station %d %s" % (st, labels[v]), [])
+        at = ids.index(st)
+        got = [own_view(stretch, at, len(ids), v) for stretch in got]
+        want = [own_view(stretch, at, len(ids), v) for stretch in want]
+        if got != want:
+            print("%s: station %d %s: %d stretches listed, the single run lists %d" % (name, st, v, len(got),
+                                                                                      len(want)))
+            return False
+        single_log = log_rows(os.path.join(folder, single + ".csv"))
+        if any(many_log.get((str(st), f), []) != single_log.get((str(st), f), []) for f in fields[v]):
+            print("%s: station %d %s: the change log rows differ from the single run's" % (name, st, v))
+            return False
+    return True
 
 
 def header_length_many(lines, n_series):
@@ -184,6 +277,10 @@ def main(palbrex, gen, work):
         # stretches waiting to be listed outgrow memory and go to a scratch file.
         ("long_gap_listed_from_scratch", ["--steps", "8000", "--stations", "20", "--long-gap", "0.6", "--gap-rate",
                                           "0.01", "--seed", "17"], 6, "all", "all"),
+        # The input ends inside gaps, and with limit 1 nothing is held: stretches
+        # still open at the end are listed too.
+        ("cut_inside_gaps", ["--steps", "600", "--stations", "4", "--gap-rate", "0.05", "--gap-mean", "8", "--seed",
+                             "19"], 1, "all", "all", True),
         # Series given in an order of their own.
         ("chosen_order", ["--steps", "400", "--stations", "5", "--gap-rate", "0.05", "--seed", "13"], 4,
          "72148,72000,72074", "pressure,wind,humidity"),
