@@ -16,16 +16,16 @@ constexpr int real_width = 8;
 constexpr int real_decimals = 3;
 constexpr int integer_width = 4;
 
-void put_integer(textio::Unit& file, std::int32_t value) {
+void put_integer(std::string& rows, std::int32_t value) {
   char buffer[12];
   auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-  file.put({buffer, static_cast<std::size_t>(end - buffer)});
+  rows.append(buffer, end);
 }
 
 // A value as the record layout writes it, without the blanks before it. A
 // value too wide for its field ends the run when its time step is written,
 // before the log is put in place; here it is left empty.
-void put_field(textio::Unit& file, const surfdat::Field& field, const SurfRecord& record, std::size_t s) {
+void put_field(std::string& rows, const surfdat::Field& field, const SurfRecord& record, std::size_t s) {
   char text[real_width];
   std::string_view written;
   bool fits = false;
@@ -36,7 +36,7 @@ void put_field(textio::Unit& file, const surfdat::Field& field, const SurfRecord
     fits = textio::edit_integer(text, integer_width, (record.*field.integer)[s]);
     written = {text, integer_width};
   }
-  if (fits) file.put(written.substr(written.find_first_not_of(' ')));
+  if (fits) rows.append(written.substr(written.find_first_not_of(' ')));
 }
 
 }  // namespace
@@ -48,25 +48,36 @@ ChangeLog::ChangeLog(textio::Unit& file) : file_(file) {
 
 void ChangeLog::time_step(const surfdat::Variable& variable, std::int32_t stn_id, std::size_t s, bool subhourly,
                           const SurfRecord& as_read, const SurfRecord& as_written, bool filled) {
+  rows_.clear();
+  add_rows(rows_, variable, stn_id, s, subhourly, as_read, as_written, filled);
+  put(rows_);
+}
+
+void ChangeLog::add_rows(std::string& rows, const surfdat::Variable& variable, std::int32_t stn_id, std::size_t s,
+                         bool subhourly, const SurfRecord& as_read, const SurfRecord& as_written, bool filled) {
   for (const surfdat::OwnedField& owned : variable.owned()) {
-    put_integer(file_, stn_id);
-    file_.put(",");
-    file_.put(variable.option_name);
+    put_integer(rows, stn_id);
+    rows += ',';
+    rows += variable.option_name;
     for (std::int32_t time : {as_read.end_year, as_read.end_jday, as_read.end_hour}) {
-      file_.put(",");
-      put_integer(file_, time);
+      rows += ',';
+      put_integer(rows, time);
     }
-    file_.put(",");
-    if (subhourly) put_integer(file_, as_read.end_sec);
-    file_.put(",");
-    file_.put(owned.field.name);
-    file_.put(",");
-    put_field(file_, owned.field, as_read, s);
-    file_.put(",");
-    put_field(file_, owned.field, as_written, s);
-    file_.put(filled ? ",yes\n" : ",no\n");
-    file_.end_statement();
+    rows += ',';
+    if (subhourly) put_integer(rows, as_read.end_sec);
+    rows += ',';
+    rows += owned.field.name;
+    rows += ',';
+    put_field(rows, owned.field, as_read, s);
+    rows += ',';
+    put_field(rows, owned.field, as_written, s);
+    rows += filled ? ",yes\n" : ",no\n";
   }
+}
+
+void ChangeLog::put(std::string_view rows) {
+  file_.put(rows);
+  file_.end_statement();
 }
 
 }  // namespace palbrex::control

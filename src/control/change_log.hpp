@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "surfdat/surf_record.hpp"
 #include "surfdat/variables.hpp"
@@ -21,8 +23,16 @@ class ChangeLog {
   void time_step(const surfdat::Variable& variable, std::int32_t stn_id, std::size_t s, bool subhourly,
                  const surfdat::SurfRecord& as_read, const surfdat::SurfRecord& as_written, bool filled);
 
+  // The same rows, added to `rows` instead, to be put later.
+  static void add_rows(std::string& rows, const surfdat::Variable& variable, std::int32_t stn_id, std::size_t s,
+                       bool subhourly, const surfdat::SurfRecord& as_read, const surfdat::SurfRecord& as_written,
+                       bool filled);
+  // Rows made by add_rows.
+  void put(std::string_view rows);
+
  private:
   textio::Unit& file_;
+  std::string rows_;  // reused for every time step
 };
 
 }  // namespace palbrex::control

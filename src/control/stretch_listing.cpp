@@ -35,7 +35,8 @@ StretchListing::StretchListing(textio::Unit& list, ChangeLog* log, std::vector<s
       subhourly_(facts.subhourly),
       n_stations_(facts.n_stations),
       written_(facts.subhourly, facts.n_stations),
-      open_(series_.size(), nullptr) {
+      open_(series_.size(), nullptr),
+      writing_(series_.size()) {
   for (std::int32_t index : facts.stn_index) stations_.push_back(static_cast<std::size_t>(index - 1));
 }
 
@@ -46,6 +47,7 @@ void StretchListing::open(std::size_t s, std::int64_t seq, const surfdat::SurfRe
   stretch.where = "in replace, handling the gap that opens at the time step " + std::to_string(step.end_year) + " " +
                   std::to_string(step.end_jday) + " " + std::to_string(step.end_hour);
   open_[s] = &stretch;
+  writing_[s].push_back(&stretch);
   if (one_series_) put_separators(list_);
 }
 
@@ -73,9 +75,32 @@ void StretchListing::written(const surfdat::SurfRecord& as_read, const surfdat::
     log_step(stretch, as_read, as_written);
   } else {
     written_.keep(seq, lines, as_written);
-    if (log_ != nullptr) logged_.emplace_back(as_read, as_written);
+    if (log_ != nullptr) log_series_steps(seq, as_read, as_written);
   }
   put_done_stretches(seq);
+}
+
+// With several series, each stretch's rows, in the order of the stretches'
+// first time steps, the rows of one stretch together: the first stretch
+// still to be put logs its rows at once, the others keep theirs until then.
+// A stretch still open when its time steps are written is not filled.
+void StretchListing::log_series_steps(std::int64_t seq, const surfdat::SurfRecord& as_read,
+                                      const surfdat::SurfRecord& as_written) {
+  for (std::size_t s = 0; s < series_.size(); ++s) {
+    std::deque<Stretch*>& writing = writing_[s];
+    while (!writing.empty() && writing.front()->last < seq) writing.pop_front();
+    if (writing.empty() || writing.front()->first > seq) continue;
+    Stretch& stretch = *writing.front();
+    const surfdat::Series& series = series_[s];
+    rows_.clear();
+    ChangeLog::add_rows(rows_, surfdat::variable(series.var_type), series.stn_id, stations_[s], subhourly_, as_read,
+                        as_written, stretch.last != open_end && stretch.filled);
+    if (&stretch == &stretches_.front()) {
+      log_->put(rows_);
+    } else {
+      waiting_rows_.add(stretch.rows, rows_);
+    }
+  }
 }
 
 void StretchListing::log_step(const Stretch& stretch, const surfdat::SurfRecord& as_read,
@@ -89,16 +114,16 @@ void StretchListing::log_step(const Stretch& stretch, const surfdat::SurfRecord&
 
 void StretchListing::put_done_stretches(std::int64_t written_up_to) {
   while (!stretches_.empty() && stretches_.front().last <= written_up_to) {
-    if (!one_series_) put_whole(stretches_.front());
+    Stretch& done = stretches_.front();
+    if (!one_series_) put_whole(done);
+    std::deque<Stretch*>& writing = writing_[done.series];
+    if (!writing.empty() && writing.front() == &done) writing.pop_front();
     stretches_.pop_front();
+    // The next one's rows so far; its later ones are logged as they come.
+    if (log_ != nullptr && !stretches_.empty()) waiting_rows_.put(stretches_.front().rows, *log_);
   }
   // The time steps no stretch still to be put needs.
-  std::int64_t needed_from = stretches_.empty() ? written_up_to + 1 : stretches_.front().first;
-  if (!logged_.empty()) {
-    std::int64_t drop = std::min(needed_from - written_.first(), static_cast<std::int64_t>(logged_.size()));
-    if (drop > 0) logged_.erase(logged_.begin(), logged_.begin() + drop);
-  }
-  written_.drop_before(needed_from);
+  written_.drop_before(stretches_.empty() ? written_up_to + 1 : stretches_.front().first);
 }
 
 void StretchListing::put_whole(const Stretch& stretch) {
@@ -109,11 +134,6 @@ void StretchListing::put_whole(const Stretch& stretch) {
                                 (stretch.length == 1 ? " time step, " : " time steps, ") +
                                 (stretch.filled ? "filled" : "not filled"));
   written_.put(stretch.first, stretch.last, list_);
-  if (log_ == nullptr) return;
-  for (std::int64_t seq = stretch.first; seq <= stretch.last; ++seq) {
-    const auto& [as_read, as_written] = logged_[static_cast<std::size_t>(seq - written_.first())];
-    log_step(stretch, as_read, as_written);
-  }
 }
 
 std::string StretchListing::where() const { return stretches_.empty() ? std::string() : stretches_.front().where; }

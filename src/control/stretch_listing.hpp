@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "control/change_log.hpp"
+#include "control/waiting_rows.hpp"
 #include "control/written_store.hpp"
 #include "gapfill/gap_tracker.hpp"
 #include "gapfill/stretch_tally.hpp"
@@ -52,6 +53,7 @@ class StretchListing {
   void finish(std::int64_t last_seq) {
     put_done_stretches(last_seq);
     written_.close();
+    waiting_rows_.close();
   }
 
  private:
@@ -64,9 +66,11 @@ class StretchListing {
     std::int32_t length = 0;
     bool filled = false;
     std::string where;
+    WaitingRows::Held rows;  // its change-log rows while stretches before it are still to be put
   };
 
   void log_step(const Stretch& stretch, const surfdat::SurfRecord& as_read, const surfdat::SurfRecord& as_written);
+  void log_series_steps(std::int64_t seq, const surfdat::SurfRecord& as_read, const surfdat::SurfRecord& as_written);
   void put_done_stretches(std::int64_t written_up_to);
   void put_whole(const Stretch& stretch);
 
@@ -80,10 +84,14 @@ class StretchListing {
   std::int32_t n_stations_;
   std::deque<Stretch> stretches_;  // in order of their first time step
   // From the first time step of the first stretch still to be put on: the
-  // lines written, and for the change log each step as read and as written.
+  // lines written.
   WrittenStore written_;
-  std::deque<std::pair<surfdat::SurfRecord, surfdat::SurfRecord>> logged_;
   std::vector<Stretch*> open_;  // per series, its open stretch
+  // Per series, its stretches still to be put whose time steps are not all
+  // written yet, in order.
+  std::vector<std::deque<Stretch*>> writing_;
+  WaitingRows waiting_rows_;
+  std::string rows_;  // reused for every time step
 };
 
 }  // namespace palbrex::control

@@ -8,12 +8,13 @@ namespace palbrex::textio {
 
 namespace {
 
-constexpr std::array<MessageText, 30> table = {{
+constexpr std::array<MessageText, 31> table = {{
     {Message::end_of_file, exit_system, "end of file met by a read"},
     {Message::end_of_file_asking_name, exit_system, "end of file met by a read, while asking for the name of unit {}"},
     {Message::end_of_file_inside_quote, exit_system, "end of file met by a read, inside a quoted text"},
     {Message::end_of_file_held_step, exit_system, "end of file met by a read, reading back a held time step"},
     {Message::end_of_file_listed_step, exit_system, "end of file met by a read, reading back a listed time step"},
+    {Message::end_of_file_logged_rows, exit_system, "end of file met by a read, reading back change-log rows"},
     {Message::line_too_long, exit_system, "a line longer than {} bytes after line {}"},
     {Message::system_call, exit_system, "{} [{}, errno {}]"},
     {Message::old_file_missing, exit_bad_value, "file not found, but opened with status 'old'"},

@@ -16,6 +16,7 @@ enum class Message {
   end_of_file_inside_quote,
   end_of_file_held_step,
   end_of_file_listed_step,
+  end_of_file_logged_rows,
   line_too_long,
   system_call,
   old_file_missing,

@@ -18,8 +18,8 @@
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/sysmacros.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -130,8 +130,8 @@ struct FaultCase {
   // a sparse old output "out.dat" of 1 GiB.
   std::string full_tmpfs = {};
   std::string waiting_for = {};  // skipped until this change to the program is made
-  bool tmp_locked = false;              // the run's own /tmp, writable by root only
-  int interrupt_with = 0;               // sent 100 ms after the scratch file appears
+  bool tmp_locked = false;       // the run's own /tmp, writable by root only
+  int interrupt_with = 0;        // sent 100 ms after the scratch file appears
   // The console as pipes: once standard output has shown this text, its
   // reading end is closed and then answers_after_close are typed.
   std::string close_console_after = {};
@@ -432,8 +432,7 @@ std::vector<FaultCase> fault_cases() {
 
   // Full devices.
   {
-    FaultCase c{
-        .name = "output_on_full_device", .given = {input, full_device("out.dat")}, .answers = answers()};
+    FaultCase c{.name = "output_on_full_device", .given = {input, full_device("out.dat")}, .answers = answers()};
     c.expect = refused(12, {"No space left on device", "errno 28", "(unit 10, file 'out.dat')"});
     t.push_back(c);
   }
@@ -479,7 +478,8 @@ std::vector<FaultCase> fault_cases() {
                   .answers = answers(),
                   .fifo_reader = name,
                   .reader_stops_after = 1000};
-    cut.expect = refused(12, {"Broken pipe", "errno 32", output ? "(unit 10, file 'out.dat')" : "(unit 7, file 'out.dat.lst')"});
+    cut.expect =
+        refused(12, {"Broken pipe", "errno 32", output ? "(unit 10, file 'out.dat')" : "(unit 7, file 'out.dat.lst')"});
     cut.expect.fifo_bytes = long_gap_start(output ? header_out() + hour1 : summary("14742") + separators, 1000);
     t.push_back(cut);
   }
@@ -515,9 +515,9 @@ std::vector<FaultCase> fault_cases() {
     FaultCase c{.name = "unclosed_quote_over_128_mb_under_ulimit_v",
                 .given = {made_file("in.dat",
                                     [] {
-                                      std::string text = lf(std::vector<std::string>(
-                                                             cut_input.begin(), cut_input.begin() + 9)) +
-                                                         "725 K1 'First station\n";
+                                      std::string text =
+                                          lf(std::vector<std::string>(cut_input.begin(), cut_input.begin() + 9)) +
+                                          "725 K1 'First station\n";
                                       std::string line = std::string(99, 'x') + "\n";
                                       text.reserve(text.size() + (std::size_t{128} << 20));
                                       while (text.size() < (std::size_t{128} << 20)) text += line;
@@ -526,6 +526,31 @@ std::vector<FaultCase> fault_cases() {
                 .answers = "in.dat\nout.dat\n725\n5\n2\n",
                 .address_space_limit = long{64} << 20};
     c.expect = refused(12, {"end of file", "inside a quoted text", "(unit 9, file 'in.dat')"});
+    t.push_back(c);
+  }
+  // Two series with a change log: humidity's short gaps wait to be listed and
+  // logged behind a temperature gap of 39980 time steps, under a 64 MiB
+  // address space; what waits goes to the scratch file, not to memory.
+  {
+    FaultCase c{.name = "change_log_behind_a_long_gap_under_ulimit_v",
+                .given = {made_file("in.dat",
+                                    [] {
+                                      std::string text =
+                                          "SURF.DAT        2.0             Long gap\n0\nNONE\n"
+                                          "1995 1 1 1999 204 23 0 1\n14742\n";
+                                      for (int k = 0; k < 40000; ++k) {
+                                        text += std::to_string(1995 + k / 8760) + " " +
+                                                std::to_string(1 + k % 8760 / 24) + " " + std::to_string(k % 24) +
+                                                "\n3 180 0 8 " + (k >= 10 && k < 39990 ? "9999" : "283.5") + " " +
+                                                (k % 50 == 25 ? "9999" : "70") + " 1012.75 2\n";
+                                      }
+                                      return text;
+                                    })},
+                .arguments = {"-q", "-s", "14742", "-t", "temperature,humidity", "-l", "3", "--log=log.csv", "in.dat",
+                              "out.dat"},
+                .address_space_limit = long{64} << 20};
+    c.expect.statuses = {0};
+    c.expect.unchecked = {"out.dat", "out.dat.lst", "log.csv"};
     t.push_back(c);
   }
   // An input name of 300 characters in a sub-folder, used whole.
@@ -567,12 +592,11 @@ std::vector<FaultCase> fault_cases() {
                .answers = answers(),
                .as_nobody = true,
                .expect = refused(12, {"Permission denied", "errno 13", "(unit 10, file 'out.dat')"})});
-  t.push_back(
-      {.name = "read_only_list",
-       .given = {input, file("out.dat.lst", "old list\n", 0444)},
-       .answers = answers(),
-       .as_nobody = true,
-       .expect = refused(12, {"Permission denied", "errno 13", "(unit 7, file 'out.dat.lst')"})});
+  t.push_back({.name = "read_only_list",
+               .given = {input, file("out.dat.lst", "old list\n", 0444)},
+               .answers = answers(),
+               .as_nobody = true,
+               .expect = refused(12, {"Permission denied", "errno 13", "(unit 7, file 'out.dat.lst')"})});
 
   t.push_back({.name = "unreadable_input",
                .given = {file("in.dat", surf_input(1), 0000)},
@@ -899,8 +923,7 @@ TEST_P(FaultRun, Run) {
   if (c.address_space_limit > 0 && sanitized_build) {
     GTEST_SKIP() << "a sanitizer's shadow memory does not fit under ulimit -v";
   }
-  bool needs_root =
-      c.as_nobody || c.tmp_locked || c.scratch_on_small_tmpfs || !c.full_tmpfs.empty() || c.stdout_full;
+  bool needs_root = c.as_nobody || c.tmp_locked || c.scratch_on_small_tmpfs || !c.full_tmpfs.empty() || c.stdout_full;
   for (const Given& g : c.given) needs_root = needs_root || g.kind == Given::Kind::full_device;
   if (needs_root && geteuid() != 0) {
     GTEST_SKIP() << "needs root: to run the program as user 65534 (nobody), to mount a tmpfs or to make a device";
@@ -1356,8 +1379,7 @@ TEST(SameOutput, TwoRunsAtOnceLeaveOneWholeFile) {
     std::vector<std::string> lines = header_out(comments[i]) + hour1 + hour2_filled;
     for (int step = 0; step < 40001; ++step) lines.insert(lines.end(), hour3.begin(), hour3.end());
     outputs[i] = crlf(lines);
-    write_bytes(dir.path / ("answers" + std::to_string(i)),
-                "in" + std::to_string(i) + ".dat\nout.dat\n14742\n5\n2\n");
+    write_bytes(dir.path / ("answers" + std::to_string(i)), "in" + std::to_string(i) + ".dat\nout.dat\n14742\n5\n2\n");
   }
   for (int round = 0; round < 5; ++round) {
     pid_t runs[2];
