@@ -13,7 +13,7 @@
 namespace palbrex::control {
 
 // Change-log rows of stretches that must wait to be logged until the
-// stretches before them are. Up to a few MB they stay in memory; beyond that
+// stretches before them are. Up to 1 MiB they stay in memory; beyond that
 // they go to one scratch file (unit 101), emptied for reuse whenever no row
 // waits, so memory stays flat whatever the stretches.
 class WaitingRows {
