@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "surfdat/time_step_layout.hpp"
 #include "textio/output_edits.hpp"
 
 namespace palbrex::control {
@@ -11,10 +12,9 @@ namespace {
 
 using surfdat::SurfRecord;
 
-// The widths of the record layout's fields: F8.3 for reals, I4 for integers.
-constexpr int real_width = 8;
-constexpr int real_decimals = 3;
-constexpr int integer_width = 4;
+using surfdat::integer_width;
+using surfdat::real_decimals;
+using surfdat::real_width;
 
 void put_integer(std::string& rows, std::int32_t value) {
   char buffer[12];
@@ -44,13 +44,6 @@ void put_field(std::string& rows, const surfdat::Field& field, const SurfRecord&
 ChangeLog::ChangeLog(textio::Unit& file) : file_(file) {
   file_.put("station,variable,year,jday,hour,second,field,old,new,filled\n");
   file_.end_statement();
-}
-
-void ChangeLog::time_step(const surfdat::Variable& variable, std::int32_t stn_id, std::size_t s, bool subhourly,
-                          const SurfRecord& as_read, const SurfRecord& as_written, bool filled) {
-  rows_.clear();
-  add_rows(rows_, variable, stn_id, s, subhourly, as_read, as_written, filled);
-  put(rows_);
 }
 
 void ChangeLog::add_rows(std::string& rows, const surfdat::Variable& variable, std::int32_t stn_id, std::size_t s,

@@ -18,12 +18,8 @@ class ChangeLog {
   // Writes the header row.
   explicit ChangeLog(textio::Unit& file);
 
-  // The rows of one time step of a stretch, for the station at 0-based
-  // position `s` whose ID is `stn_id`.
-  void time_step(const surfdat::Variable& variable, std::int32_t stn_id, std::size_t s, bool subhourly,
-                 const surfdat::SurfRecord& as_read, const surfdat::SurfRecord& as_written, bool filled);
-
-  // The same rows, added to `rows` instead, to be put later.
+  // Adds to `rows` the rows of one time step of a stretch, for the station
+  // at 0-based position `s` whose ID is `stn_id`.
   static void add_rows(std::string& rows, const surfdat::Variable& variable, std::int32_t stn_id, std::size_t s,
                        bool subhourly, const surfdat::SurfRecord& as_read, const surfdat::SurfRecord& as_written,
                        bool filled);
@@ -32,7 +28,6 @@ class ChangeLog {
 
  private:
   textio::Unit& file_;
-  std::string rows_;  // reused for every time step
 };
 
 }  // namespace palbrex::control

@@ -141,6 +141,10 @@ class Scan {
   }
 
   void release(const SurfRecord& held, std::int64_t seq) {
+    if (fills_.empty()) {
+      write(held, held, seq);
+      return;
+    }
     filled_ = held;
     for (const PlacedFill& fill : fills_) {
       if (fill.first <= seq && seq <= fill.last)

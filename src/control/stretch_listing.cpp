@@ -1,6 +1,7 @@
 #include "control/stretch_listing.hpp"
 
 #include <string_view>
+#include <utility>
 
 #include "surfdat/records.hpp"
 #include "surfdat/variables.hpp"
@@ -30,7 +31,6 @@ StretchListing::StretchListing(textio::Unit& list, ChangeLog* log, std::vector<s
     : list_(list),
       log_(log),
       series_(std::move(series)),
-      tallies_(series_.size()),
       one_series_(series_.size() == 1),
       subhourly_(facts.subhourly),
       n_stations_(facts.n_stations),
@@ -57,7 +57,7 @@ void StretchListing::close(std::size_t s, std::int64_t last_seq, std::int32_t le
   stretch.last = last_seq;
   stretch.length = length;
   stretch.filled = filled;
-  tallies_[s].count(filled, closed ? length - 1 : length);
+  tally_.count(filled, closed ? length - 1 : length);
 }
 
 void StretchListing::written(const surfdat::SurfRecord& as_read, const surfdat::SurfRecord& as_written,
@@ -83,7 +83,6 @@ void StretchListing::written(const surfdat::SurfRecord& as_read, const surfdat::
 // With several series, each stretch's rows, in the order of the stretches'
 // first time steps, the rows of one stretch together: the first stretch
 // still to be put logs its rows at once, the others keep theirs until then.
-// A stretch still open when its time steps are written is not filled.
 void StretchListing::log_series_steps(std::int64_t seq, const surfdat::SurfRecord& as_read,
                                       const surfdat::SurfRecord& as_written) {
   for (std::size_t s = 0; s < series_.size(); ++s) {
@@ -91,25 +90,28 @@ void StretchListing::log_series_steps(std::int64_t seq, const surfdat::SurfRecor
     while (!writing.empty() && writing.front()->last < seq) writing.pop_front();
     if (writing.empty() || writing.front()->first > seq) continue;
     Stretch& stretch = *writing.front();
-    const surfdat::Series& series = series_[s];
-    rows_.clear();
-    ChangeLog::add_rows(rows_, surfdat::variable(series.var_type), series.stn_id, stations_[s], subhourly_, as_read,
-                        as_written, stretch.last != open_end && stretch.filled);
+    std::string_view rows = rows_of(stretch, as_read, as_written);
     if (&stretch == &stretches_.front()) {
-      log_->put(rows_);
+      log_->put(rows);
     } else {
-      waiting_rows_.add(stretch.rows, rows_);
+      waiting_rows_.add(stretch.rows, rows);
     }
   }
 }
 
 void StretchListing::log_step(const Stretch& stretch, const surfdat::SurfRecord& as_read,
                               const surfdat::SurfRecord& as_written) {
-  if (log_ == nullptr) return;
+  if (log_ != nullptr) log_->put(rows_of(stretch, as_read, as_written));
+}
+
+// A stretch still open is not filled: only closing it fills it.
+std::string_view StretchListing::rows_of(const Stretch& stretch, const surfdat::SurfRecord& as_read,
+                                         const surfdat::SurfRecord& as_written) {
   const surfdat::Series& series = series_[stretch.series];
-  // A stretch still open is not filled: only a closing time step fills.
-  log_->time_step(surfdat::variable(series.var_type), series.stn_id, stations_[stretch.series], subhourly_, as_read,
-                  as_written, stretch.filled);
+  rows_.clear();
+  ChangeLog::add_rows(rows_, surfdat::variable(series.var_type), series.stn_id, stations_[stretch.series], subhourly_,
+                      as_read, as_written, stretch.filled);
+  return rows_;
 }
 
 void StretchListing::put_done_stretches(std::int64_t written_up_to) {
@@ -138,10 +140,6 @@ void StretchListing::put_whole(const Stretch& stretch) {
 
 std::string StretchListing::where() const { return stretches_.empty() ? std::string() : stretches_.front().where; }
 
-StretchTally StretchListing::tally() const {
-  StretchTally sum;
-  for (const StretchTally& t : tallies_) sum += t;
-  return sum;
-}
+StretchTally StretchListing::tally() const { return tally_; }
 
 }  // namespace palbrex::control

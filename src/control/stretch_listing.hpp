@@ -4,13 +4,11 @@
 #include <deque>
 #include <limits>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "control/change_log.hpp"
 #include "control/waiting_rows.hpp"
 #include "control/written_store.hpp"
-#include "gapfill/gap_tracker.hpp"
 #include "gapfill/stretch_tally.hpp"
 #include "surfdat/prochd.hpp"
 #include "surfdat/surf_record.hpp"
@@ -70,6 +68,9 @@ class StretchListing {
   };
 
   void log_step(const Stretch& stretch, const surfdat::SurfRecord& as_read, const surfdat::SurfRecord& as_written);
+  // The change-log rows of one time step of the stretch.
+  std::string_view rows_of(const Stretch& stretch, const surfdat::SurfRecord& as_read,
+                           const surfdat::SurfRecord& as_written);
   void log_series_steps(std::int64_t seq, const surfdat::SurfRecord& as_read, const surfdat::SurfRecord& as_written);
   void put_done_stretches(std::int64_t written_up_to);
   void put_whole(const Stretch& stretch);
@@ -78,7 +79,7 @@ class StretchListing {
   ChangeLog* log_;
   std::vector<surfdat::Series> series_;
   std::vector<std::size_t> stations_;
-  std::vector<StretchTally> tallies_;
+  StretchTally tally_;  // of every series
   bool one_series_;
   bool subhourly_;
   std::int32_t n_stations_;

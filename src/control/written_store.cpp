@@ -3,16 +3,13 @@
 #include <algorithm>
 
 #include "surfdat/records.hpp"
+#include "surfdat/time_step_layout.hpp"
 #include "textio/files.hpp"
 
 namespace palbrex::control {
 
 WrittenStore::WrittenStore(bool subhourly, std::int32_t n_stations)
-    : subhourly_(subhourly),
-      n_stations_(n_stations),
-      // The time line (3I4 or 3I4,I5,3X,3I4,I5) and 56 columns per station,
-      // each line ending in CR LF.
-      step_bytes_((subhourly ? 37 + 2 : 12 + 2) + static_cast<std::size_t>(n_stations) * (56 + 2)) {}
+    : subhourly_(subhourly), n_stations_(n_stations), step_bytes_(surfdat::time_step_width(subhourly, n_stations)) {}
 
 void WrittenStore::keep(std::int64_t seq, std::string_view lines, const surfdat::SurfRecord& step) {
   if (count_ == 0) first_ = seq;
@@ -51,7 +48,7 @@ void WrittenStore::drop_before(std::int64_t seq) {
   if (count_ == 0 || seq <= first_) return;
   std::int64_t dropped = std::min(seq - first_, count_);
   if (spilled_) {
-    spill_first_ += static_cast<off_t>(dropped) * static_cast<off_t>(step_bytes_);
+    spill_first_ += static_cast<std::int64_t>(dropped) * static_cast<std::int64_t>(step_bytes_);
   } else {
     memory_.erase(memory_.begin(), memory_.begin() + dropped);
   }
@@ -68,8 +65,8 @@ void WrittenStore::put(std::int64_t from, std::int64_t to, textio::Unit& list) {
     for (std::int64_t seq = from; seq <= to; ++seq) put_kept(memory_[static_cast<std::size_t>(seq - first_)], list);
     return;
   }
-  off_t end = spill_first_ + static_cast<off_t>(count_) * static_cast<off_t>(step_bytes_);
-  spill_->position(spill_first_ + static_cast<off_t>(from - first_) * static_cast<off_t>(step_bytes_));
+  std::int64_t end = spill_first_ + static_cast<std::int64_t>(count_) * static_cast<std::int64_t>(step_bytes_);
+  spill_->position(spill_first_ + static_cast<std::int64_t>(from - first_) * static_cast<std::int64_t>(step_bytes_));
   std::int64_t lines = (to - from + 1) * (1 + n_stations_);
   for (std::int64_t i = 0; i < lines; ++i) {
     std::string_view line;

@@ -55,7 +55,7 @@ class WrittenStore {
   std::deque<Kept> memory_;
   std::unique_ptr<textio::Unit> spill_;
   bool spilled_ = false;
-  off_t spill_first_ = 0;  // where the first step kept begins in the spill file
+  std::int64_t spill_first_ = 0;  // where the first step kept begins in the spill file
 };
 
 }  // namespace palbrex::control

@@ -71,8 +71,6 @@ class GapTracker {
   [[nodiscard]] std::int32_t stretch_length() const { return gap_count_; }
   // The fill of the stretch that the last `fill` closed.
   [[nodiscard]] const FillPlan& plan() const { return *plan_; }
-  [[nodiscard]] const surfdat::Variable& variable() const { return *variable_; }
-  [[nodiscard]] std::size_t station() const { return station_; }
 
  private:
   Answer feed_missing_or_in_gap(const surfdat::SurfRecord& step, const surfdat::SurfRecord* previous);

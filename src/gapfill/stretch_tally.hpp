@@ -4,7 +4,7 @@
 
 namespace palbrex::gapfill {
 
-// What became of the stretches of a series (or of several, summed): how
+// What became of the stretches of a run's series: how
 // many were filled and how many left as they were, with their missing time
 // steps.
 struct StretchTally {
@@ -17,14 +17,6 @@ struct StretchTally {
   void count(bool filled, std::int64_t missing) {
     ++(filled ? gaps_filled : gaps_left);
     (filled ? steps_filled : steps_left) += missing;
-  }
-
-  StretchTally& operator+=(const StretchTally& other) {
-    gaps_filled += other.gaps_filled;
-    steps_filled += other.steps_filled;
-    gaps_left += other.gaps_left;
-    steps_left += other.steps_left;
-    return *this;
   }
 };
 

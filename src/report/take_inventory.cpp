@@ -1,6 +1,7 @@
 #include "report/take_inventory.hpp"
 
 #include <array>
+#include <bit>
 #include <string_view>
 #include <vector>
 
@@ -95,7 +96,8 @@ StepFindings scan_steps(textio::Unit& input, const surfdat::HeaderFacts& header,
   StepCheck steps(header.subhourly);
   std::array<std::size_t, variable_count> tested_position{};
   for (std::size_t v = 0; v < variable_count; ++v) {
-    tested_position[v] = surfdat::field_position(surfdat::variables()[v].tested);
+    // The eight values of a station line are in value_bit order.
+    tested_position[v] = static_cast<std::size_t>(std::countr_zero(surfdat::variables()[v].tested.bit));
   }
   // Read in turn into two records, so the one before stays at hand for the
   // trackers, as in the fill.

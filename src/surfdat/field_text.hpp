@@ -5,13 +5,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include "textio/number_scan.hpp"
+
 namespace palbrex::surfdat {
 
 // The text of one right-justified Iw field, or of the part before the point
 // of an Fw.d field: blanks, an optional "-", digits. The width is a
 // template argument so that the loops unroll into straight code.
 
-inline bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+using textio::is_digit;
 
 // Whether the columns are what Iw writes for the value they read as:
 // right-justified, no leading zero, and no "-" before a lone "0" (which

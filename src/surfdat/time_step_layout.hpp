@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 namespace palbrex::surfdat {
@@ -45,6 +46,15 @@ constexpr std::span<const LineField> time_fields(bool subhourly) {
 }
 constexpr std::size_t time_line_width(bool subhourly) {
   return subhourly ? subhourly_time_line_width : hourly_time_line_width;
+}
+
+// Every line ends in CR LF.
+inline constexpr std::size_t line_end_width = 2;
+
+// The bytes of a whole time step: its time line and one line per station.
+constexpr std::size_t time_step_width(bool subhourly, std::int32_t n_stations) {
+  return time_line_width(subhourly) + line_end_width +
+         static_cast<std::size_t>(n_stations) * (station_line_width + line_end_width);
 }
 
 }  // namespace palbrex::surfdat

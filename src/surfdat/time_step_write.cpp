@@ -10,8 +10,6 @@ namespace palbrex::surfdat {
 
 namespace {
 
-constexpr std::size_t line_end = 2;  // CR LF
-
 // Fields placed in a line made blank first; `fit` turns false when a value
 // does not fit its field.
 struct Fields {
@@ -35,7 +33,7 @@ bool changed(T now, T read) {
 char* end_line(char* at) {
   at[0] = '\r';
   at[1] = '\n';
-  return at + line_end;
+  return at + line_end_width;
 }
 
 // Each writes its line at `line` and returns where the next one starts;
@@ -100,8 +98,7 @@ char* put_station_line(char* line, const SurfRecord& r, std::int32_t stn_index, 
 
 bool write_time_step_fast(bool subhourly, std::int32_t n_stations, textio::Unit& file, const SurfRecord& r) {
   // Formatted in place in the output; given back when a value does not fit.
-  const std::size_t size =
-      time_line_width(subhourly) + line_end + static_cast<std::size_t>(n_stations) * (station_line_width + line_end);
+  const std::size_t size = time_step_width(subhourly, n_stations);
   char* text = file.claim(size);
   bool fit = true;
   char* line = put_time_line(text, r, subhourly, fit);

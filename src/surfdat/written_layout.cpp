@@ -106,16 +106,4 @@ void read_written_values(std::string_view station_line, std::uint8_t values, Sta
   if ((values & value_bit::obs_code) != 0) obs.obs_code = integer_field(line + f[7].offset);
 }
 
-std::size_t field_position(const Field& field) {
-  using R = SurfRecord;
-  if (field.real == &R::wind_speed) return 0;
-  if (field.real == &R::wind_dir) return 1;
-  if (field.integer == &R::cloud_aux) return 2;
-  if (field.integer == &R::cloud_cover) return 3;
-  if (field.real == &R::temperature) return 4;
-  if (field.integer == &R::rel_humidity) return 5;
-  if (field.real == &R::pressure) return 6;
-  return 7;  // obs_code
-}
-
 }  // namespace palbrex::surfdat

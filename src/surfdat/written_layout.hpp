@@ -5,7 +5,6 @@
 
 #include "surfdat/surf_record.hpp"
 #include "surfdat/time_step_layout.hpp"
-#include "surfdat/variables.hpp"
 
 namespace palbrex::surfdat {
 
@@ -18,9 +17,6 @@ bool in_written_layout(std::string_view station_line);
 // columns into `obs` as the general rules read them; the others are left as
 // they are.
 void read_written_values(std::string_view station_line, std::uint8_t values, StationObs& obs);
-
-// The place of a field among the eight values of a station line.
-std::size_t field_position(const Field& field);
 
 // Whether the value at `position` in a line in that layout is the missing
 // value, without converting it: the layout writes 9999 as "9999" and 9999.0

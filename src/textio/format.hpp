@@ -6,7 +6,6 @@
 #include <span>
 #include <string_view>
 
-#include "textio/number_scan.hpp"
 #include "textio/output_edits.hpp"
 
 namespace palbrex::textio {

@@ -197,12 +197,7 @@ void Unit::flush() {
 }
 
 void Unit::rewind() {
-  flush();
-  if (os::Failure failure = os::seek(handle_, 0)) fail_system(failure.call, failure.error);
-  read_end_ = 0;
-  read_since_written_ = false;
-  in_pos_ = in_end_ = 0;
-  in_eof_ = false;
+  position(0);
   line_number_ = 0;
 }
 
