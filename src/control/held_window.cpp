@@ -31,18 +31,10 @@ void HeldWindow::write_text(const surfdat::SurfRecord& step) {
   surfdat::wrs(subhourly_ ? 1 : 0, n_stations_, *scratch_, step);
 }
 
-void HeldWindow::start_reading() { scratch_->rewind(); }
-
 void HeldWindow::read_next() {
   std::int32_t end_of_file = 0;
   surfdat::rds(subhourly_ ? 1 : 0, n_stations_, *scratch_, step_, end_of_file);
   if (end_of_file != 0) scratch_->fail_end_of_file(textio::Message::end_of_file_held_step);
-}
-
-// Written again from its start: what is kept, then what comes.
-void HeldWindow::start_writing() {
-  scratch_->rewind();
-  count_ = 0;
 }
 
 }  // namespace palbrex::control

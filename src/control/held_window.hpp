@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "control/step_ring.hpp"
 #include "surfdat/surf_record.hpp"
+#include "surfdat/time_step_layout.hpp"
 #include "textio/unit.hpp"
 
 namespace palbrex::control {
@@ -23,7 +23,10 @@ namespace palbrex::control {
 class HeldWindow {
  public:
   HeldWindow(bool subhourly, std::int32_t n_stations)
-      : subhourly_(subhourly), n_stations_(n_stations), memory_(memory_budget / sizeof(surfdat::SurfRecord)) {}
+      : subhourly_(subhourly),
+        n_stations_(n_stations),
+        memory_(memory_budget / sizeof(surfdat::SurfRecord)),
+        step_bytes_(surfdat::time_step_width(subhourly, n_stations)) {}
 
   [[nodiscard]] bool empty() const { return count_ == 0; }
   [[nodiscard]] std::int64_t size() const { return count_; }
@@ -50,20 +53,19 @@ class HeldWindow {
       }
       return;
     }
-    start_reading();
-    std::int64_t held = count_;
-    kept_.clear();
-    for (std::int64_t i = 0; i < held; ++i) {
+    // Every held time step takes the same bytes of text: those released are
+    // read from the first on, the others stay where they are.
+    scratch_->read_from(first_offset_);
+    while (count_ > 0 && first_seq_ < keep_from) {
       read_next();
-      std::int64_t seq = first_seq_ + i;
-      if (seq < keep_from) {
-        release(step_, seq);
-      } else {
-        kept_.push_back(step_);
-      }
+      release(step_, first_seq_);
+      ++first_seq_;
+      --count_;
+      first_offset_ += static_cast<std::int64_t>(step_bytes_);
     }
-    start_writing();
-    for (const surfdat::SurfRecord& step : kept_) hold(step, keep_from + count_);
+    // Written on after the last one held, or again from the start.
+    if (count_ == 0) first_offset_ = 0;
+    scratch_->position(first_offset_ + count_ * static_cast<std::int64_t>(step_bytes_));
   }
 
  private:
@@ -71,9 +73,7 @@ class HeldWindow {
   static constexpr std::size_t memory_budget = std::size_t{2} << 20;
 
   void write_text(const surfdat::SurfRecord& step);
-  void start_reading();
   void read_next();
-  void start_writing();
 
   bool subhourly_;
   std::int32_t n_stations_;
@@ -82,8 +82,9 @@ class HeldWindow {
   bool in_text_ = false;
   StepRing memory_;
   std::unique_ptr<textio::Unit> scratch_;
+  std::size_t step_bytes_;         // of a time step's text
+  std::int64_t first_offset_ = 0;  // where the first held step's text begins
   surfdat::SurfRecord step_;
-  std::vector<surfdat::SurfRecord> kept_;
 };
 
 }  // namespace palbrex::control

@@ -196,8 +196,8 @@ void Unit::flush() {
   if (failure) fail_system(failure.call, failure.error);
 }
 
-void Unit::rewind() {
-  position(0);
+void Unit::read_from(std::int64_t offset) {
+  position(offset);
   line_number_ = 0;
 }
 

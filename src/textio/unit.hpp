@@ -26,10 +26,10 @@ class Unit {
  public:
   struct Options {
     int number = 0;
-    std::string name;  // empty for the console streams
+    std::string name;                   // empty for the console streams
     os::Handle handle = os::no_handle;  // none: output is dropped (a header read for its facts only)
-    bool owns_handle = true;           // close the handle at close()
-    bool show_each_statement = false;  // console output: written out after every statement
+    bool owns_handle = true;            // close the handle at close()
+    bool show_each_statement = false;   // console output: written out after every statement
     // Console input: never read past the line asked for, so whatever the
     // run does not use stays for the next reader of the stream.
     bool read_ahead = true;
@@ -113,7 +113,9 @@ class Unit {
   }
 
   // Writes out buffered output and goes back to the first line.
-  void rewind();
+  void rewind() { read_from(0); }
+  // The same from byte `offset`, the lines read from there counted from 1.
+  void read_from(std::int64_t offset);
   // Writes out buffered output and goes to byte `offset` of the file, where
   // the next line is read or written.
   void position(std::int64_t offset);
