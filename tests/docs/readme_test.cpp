@@ -36,6 +36,7 @@
 #include "support/run_binary.hpp"
 
 namespace fs = std::filesystem;
+using palbrex::testing_support::lines_of;
 using palbrex::testing_support::Outcome;
 using palbrex::testing_support::read_bytes;
 using palbrex::testing_support::run_binary;
@@ -49,16 +50,6 @@ void write_bytes(const fs::path& path, const std::string& bytes) {
   out << bytes;
 }
 
-// Lines of a text, each without its LF (and without a CR before it).
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 // The body of the fenced block that directly follows the line starting with
 // `marker`, each line ending in LF; nothing when there is no such block.

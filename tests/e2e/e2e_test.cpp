@@ -26,13 +26,10 @@ using palbrex::testing_support::run_binary;
 
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) lines.push_back(line);
-  }
+// The lines of a case file, empty ones left out.
+std::vector<std::string> case_lines(const std::string& text) {
+  std::vector<std::string> lines = palbrex::testing_support::lines_of(text);
+  std::erase(lines, std::string());
   return lines;
 }
 
@@ -54,7 +51,7 @@ std::string shown(const std::string& bytes) {
 std::vector<EnvSetting> case_environment(const fs::path& case_dir, const fs::path& scratch) {
   std::vector<EnvSetting> env = {{"TMP", scratch.string()}};
   if (!fs::exists(case_dir / "env")) return env;
-  for (const std::string& line : lines_of(read_bytes(case_dir / "env"))) {
+  for (const std::string& line : case_lines(read_bytes(case_dir / "env"))) {
     if (line[0] == '-') {
       env.emplace_back(line.substr(1), std::nullopt);
     } else if (auto eq = line.find('='); eq != std::string::npos) {
@@ -77,7 +74,7 @@ std::vector<std::string> expected_stderr(const fs::path& case_dir, bool option_f
   for (const char* name : {"stderr", "args.stderr"}) {
     if (!option_form && std::string_view(name) == "args.stderr") continue;
     if (!fs::exists(case_dir / name)) continue;
-    for (std::string& line : lines_of(read_bytes(case_dir / name))) lines.push_back(std::move(line));
+    for (std::string& line : case_lines(read_bytes(case_dir / name))) lines.push_back(std::move(line));
   }
   return lines;
 }

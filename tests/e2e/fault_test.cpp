@@ -41,10 +41,16 @@
 #include <thread>
 #include <vector>
 
+#include "support/text_files.hpp"
+
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 namespace {
+
+using palbrex::testing_support::lines_of;
+using palbrex::testing_support::read_bytes;
+using palbrex::testing_support::write_bytes;
 
 constexpr uid_t nobody_user = 65534;
 constexpr gid_t nobody_group = 65534;
@@ -747,15 +753,7 @@ std::vector<FaultCase> fault_cases() {
 // Running a row
 // --------------------------------------------------------------------------
 
-std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
-void write_bytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 std::string substituted(std::string text, const fs::path& work) {
   for (std::size_t at; (at = text.find("{work}")) != std::string::npos;) text.replace(at, 6, work.string());
@@ -779,12 +777,6 @@ std::set<std::string> scratch_names_in_tmp() {
   return names;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 // Scratch files created in the watched directories, by directory. A scratch
 // file is made without a name where the system allows it: the kernel then

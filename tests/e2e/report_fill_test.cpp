@@ -22,6 +22,7 @@
 #include "support/run_binary.hpp"
 
 namespace fs = std::filesystem;
+using palbrex::testing_support::lines_of;
 using palbrex::testing_support::read_bytes;
 using palbrex::testing_support::run_binary;
 
@@ -119,12 +120,6 @@ std::vector<std::string> fields_of(const std::string& line) {
   return fields;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 class ReportAgainstFill : public testing::TestWithParam<std::tuple<bool, unsigned>> {
  protected:

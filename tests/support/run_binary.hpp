@@ -20,24 +20,9 @@
 #include <utility>
 #include <vector>
 
+#include "support/text_files.hpp"
+
 namespace palbrex::testing_support {
-
-inline std::string read_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void write_bytes(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// The names in a directory (none when it does not exist).
-inline std::set<std::string> names_in(const std::filesystem::path& dir) {
-  std::set<std::string> names;
-  if (!std::filesystem::exists(dir)) return names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename().string());
-  return names;
-}
 
 struct Outcome {
   int status = -1;  // the exit status, or 1000 + the signal that ended the run

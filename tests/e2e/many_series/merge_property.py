@@ -41,7 +41,8 @@ def read_lines(path):
 
 
 def header_length(lines):
-    """Lines up to the first time step of an output with one added comment."""
+    """Lines up to the first time step of an output, its station count, and
+    the line of its last comment (the one a single run adds)."""
     comments = int(lines[1])
     at = 2 + comments
     keyword = lines[at]
@@ -105,8 +106,8 @@ def check(palbrex, gen, work, name, gen_args, limit, station_arg, variable_arg, 
     many = read_lines(os.path.join(folder, "many.dat"))
     # The series in the order given: stations, then for each the variables.
     with open(os.path.join(folder, "in.dat")) as fh:
-        in_lines = fh.read().split("\n")
-    stations = station_ids(in_lines) if station_arg == "all" else [int(x) for x in station_arg.split(",")]
+        ids = station_ids(fh.read().split("\n"))
+    stations = ids if station_arg == "all" else [int(x) for x in station_arg.split(",")]
     variables = ALL if variable_arg == "all" else variable_arg.split(",")
     series = [(st, v) for st in stations for v in variables]
     singles = {}
@@ -125,7 +126,7 @@ def check(palbrex, gen, work, name, gen_args, limit, station_arg, variable_arg, 
     many_list = read_lines(os.path.join(folder, "many.dat.lst"))
     if not list_shows_output(name, many_list, many, series):
         return False
-    if not stretches_are_the_single_runs(name, folder, many_list, series):
+    if not stretches_are_the_single_runs(name, folder, many_list, series, ids):
         return False
     print("%s: %d series agree" % (name, len(series)))
     return True
@@ -135,7 +136,7 @@ def list_shows_output(name, lst, out, series):
     """Each stretch in the list file names one of the series and holds time
     steps exactly as the output has them, one after another; stretches come
     in input order of their first time step."""
-    length, n_stations, _ = header_length_many(out, len(series))
+    length, n_stations, _ = header_length(out)
     step = 1 + n_stations
     body = out[length:]
     starts = {}
@@ -209,11 +210,10 @@ def own_view(stretch, station_at, n_stations, variable):
     return view
 
 
-def stretches_are_the_single_runs(name, folder, many_list, series):
+def stretches_are_the_single_runs(name, folder, many_list, series, ids):
     """Every series' stretches, in the list file and in the change log, are
-    those of its single run, in the same order: none left out, none added."""
-    with open(os.path.join(folder, "in.dat")) as fh:
-        ids = station_ids(fh.read().split("\n"))
+    those of its single run, in the same order: none left out, none added.
+    ids: the input's station IDs, in header order."""
     many_log = log_rows(os.path.join(folder, "many.csv"))
     listed = many_stretches(many_list)
     labels = {"wind": "Wind", "temperature": "Temp", "humidity": "RHum", "clouds": "Cloud", "pressure": "Pressure"}
@@ -235,16 +235,6 @@ def stretches_are_the_single_runs(name, folder, many_list, series):
             print("%s: station %d %s: the change log rows differ from the single run's" % (name, st, v))
             return False
     return True
-
-
-def header_length_many(lines, n_series):
-    comments = int(lines[1])
-    at = 2 + comments
-    detail = lines[at] != "NONE    "
-    subhourly = lines[0][16:32] == "2.1".ljust(16)
-    at += 1 + (2 if detail else 0) + (1 if subhourly else 0)
-    n_stations = int(lines[at].split()[-1])
-    return at + 1 + n_stations, n_stations, None
 
 
 def station_ids(lines):
