@@ -7,23 +7,20 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 data=$root/build/bench-data/many-series
 quick=${1:-}
-command -v hyperfine >/dev/null || { echo "bench/many_series.sh needs hyperfine" >&2; exit 1; }
-
-cd "$root"
-cmake --preset release >/dev/null
-cmake --build --preset release >/dev/null
-program=$root/build/release/src/palbrex
+# shellcheck source=bench/common.sh
+source "$root/bench/common.sh"
+need hyperfine hyperfine
+need python3 python3
+build_release
 mkdir -p "$data"
 cd "$data"
 
 steps=87600 chained=100
 if [ "$quick" = --quick ]; then steps=8760 chained=20; fi
 # 20 stations, gaps of every variable at every station.
-[ -f network-$steps.dat ] || python3 "$root/bench/gen_surfdat.py" --out network-$steps.dat --answers /dev/null \
-  --steps $steps --stations 20 --gaps-everywhere --seed 22
+generate network-$steps --steps $steps --stations 20 --gaps-everywhere --seed 22
 # One station whose temperature is missing for a million time steps.
-[ -f long-gap.dat ] || python3 "$root/bench/gen_surfdat.py" --out long-gap.dat --answers long-gap.ans \
-  --steps 1100000 --stations 1 --var-type 2 --long-gap 0.91 --seed 23
+generate long-gap --steps 1100000 --stations 1 --var-type 2 --long-gap 0.91 --seed 23
 
 file=network-$steps.dat
 echo "file: $file, $(stat -c %s $file) bytes"
@@ -47,7 +44,7 @@ start=$(date +%s.%N)
 chain
 echo "$chained chained single runs: $(echo "$(date +%s.%N) - $start" | bc) s"
 
-rss() { { /usr/bin/time -v "$@" > /dev/null; } 2>&1 | awk '/Maximum resident/ {print $6 " kB"}'; }
+rss() { echo "$(peak_rss_kb "$@") kB"; }
 echo "peak RSS, all series, limit 24: $(rss "$program" -q -s all -t all -l 24 $file all24.out)"
 echo "peak RSS, a gap of 1001000 time steps, limit 24: $(rss "$program" -q -s 72000 -t 2 -l 24 long-gap.dat lg.out)"
 echo "peak RSS, the same gap held whole (limit 2000000): $(rss "$program" -q -s 72000 -t 2 -l 2000000 long-gap.dat lg.out)"

@@ -8,21 +8,17 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 data=/dev/shm/palbrex-bench
 [ -d /dev/shm ] || data=$root/build/bench-data
-for tool in hyperfine python3; do
-  command -v "$tool" >/dev/null || { echo "bench/report.sh needs $tool" >&2; exit 1; }
-done
-
-cd "$root"
-cmake --preset release >/dev/null
-cmake --build --preset release >/dev/null
-program=$root/build/release/src/palbrex
+# shellcheck source=bench/common.sh
+source "$root/bench/common.sh"
+need hyperfine hyperfine
+need python3 python3
+build_release
 
 mkdir -p "$data"
 cd "$data"
 for size in 100 200; do
   name=typical-${size}mb
-  [ -f "$name.dat" ] || python3 "$root/bench/gen_surfdat.py" --out "$name.dat" --answers "$name.ans" \
-    --output-name "$name.out" --megabytes "$size" --seed 2
+  generate "$name" --megabytes "$size" --seed 2
 done
 
 echo "| file | report median | fill median | report / fill | report peak RSS | fill peak RSS |"
@@ -31,9 +27,8 @@ for size in 100 200; do
   name=typical-${size}mb
   hyperfine -N -w 1 -r 7 --export-json "$name-report.json" \
     "$program --report --limit=6 $name.dat" "sh -c '$program < $name.ans > /dev/null'" > "$name-report.log" 2>&1
-  rss() { { /usr/bin/time -v "$@" > /dev/null; } 2>&1 | awk '/Maximum resident/ {print $6}'; }
-  report_rss=$(rss "$program" --report --limit=6 "$name.dat")
-  fill_rss=$(rss sh -c "exec $program < $name.ans")
+  report_rss=$(peak_rss_kb "$program" --report --limit=6 "$name.dat")
+  fill_rss=$(peak_rss_kb sh -c "exec $program < $name.ans")
   python3 - "$name" "$report_rss" "$fill_rss" <<'PY'
 import json, sys
 name, report_rss, fill_rss = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])

@@ -14,16 +14,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 data=${PALBREX_BENCH_DATA:-$root/build/bench-data}
 mode=${1:-}
+# shellcheck source=bench/common.sh
+source "$root/bench/common.sh"
 
-need() {
-  command -v "$1" >/dev/null && return
-  if [ "$(id -u)" = 0 ]; then
-    apt-get update -qq >/dev/null && apt-get install -y -qq "$2" >/dev/null
-  else
-    echo "bench/run.sh needs $1 (apt-get install $2)" >&2
-    exit 1
-  fi
-}
 if [ "$mode" != --check ]; then
   need hyperfine hyperfine
   need valgrind valgrind
@@ -31,11 +24,9 @@ fi
 need python3 python3
 
 cd "$root"
-cmake --preset release >/dev/null
-cmake --build --preset release >/dev/null
+build_release
 cmake -S "$root" -B "$root/build/bench" -DCMAKE_BUILD_TYPE=Release -DPALBREX_BENCHMARKS=ON -DPALBREX_TESTS=OFF >/dev/null
 cmake --build "$root/build/bench" -j 8 >/dev/null
-program=$root/build/release/src/palbrex
 
 bench_program=$root/build/bench/bench/palbrex_record_bench
 
@@ -61,12 +52,6 @@ fi
 
 mkdir -p "$data"
 cd "$data"
-generate() {
-  local name=$1
-  shift
-  [ -f "$name.dat" ] || python3 "$root/bench/gen_surfdat.py" --out "$name.dat" --answers "$name.ans" \
-    --output-name "$name.out" "$@"
-}
 # Typical: 20 stations, gaps of the chosen value at 1% of the steps; long
 # gap: one gap over 90% of the file; one station: the same gaps, twenty
 # times as many per byte.
@@ -87,7 +72,7 @@ for name in $files; do
   bytes=$(stat -c %s "$name.dat")
   hyperfine -w 1 -r 10 --export-json "$name.json" "$program < $name.ans" "cat $name.dat > $name.copy" \
     > "$name.hyperfine.log" 2>&1
-  rss=$( { /usr/bin/time -v "$program" < "$name.ans" > /dev/null; } 2>&1 | awk '/Maximum resident/ {print $6}')
+  rss=$(peak_rss_kb sh -c "exec $program < $name.ans")
   if [[ $name == *10mb ]]; then
     instructions=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$program" < "$name.ans" 2>&1 >/dev/null |
       awk '/Collected/ {print $4}')
