@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/run_binary.hpp"
+#include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using palbrex::testing_support::read_bytes;
@@ -59,9 +60,6 @@ const char* const example_log =
 class ExampleRun : public testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/palbrex-log-test-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    root_ = name;
     fs::create_directories(root_ / "work");
     fs::create_directories(root_ / "scratch");
     std::ofstream(root_ / "no-input").close();
@@ -70,11 +68,9 @@ class ExampleRun : public testing::Test {
         PALBREX_BINARY, root_ / "work", root_ / "no-input", root_, {{"TMP", (root_ / "scratch").string()}}, false,
         {"--station=23188", "--limit=4", "--variable=wind", "--log=changes.csv", "surf.dat", "filled.dat"});
   }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(root_);
-  }
 
-  fs::path root_;
+  palbrex::testing_support::TempDir dir_{"palbrex-log-test"};
+  fs::path root_ = dir_.path();
   palbrex::testing_support::Outcome outcome_;
 };
 

@@ -753,8 +753,6 @@ std::vector<FaultCase> fault_cases() {
 // Running a row
 // --------------------------------------------------------------------------
 
-
-
 std::string substituted(std::string text, const fs::path& work) {
   for (std::size_t at; (at = text.find("{work}")) != std::string::npos;) text.replace(at, 6, work.string());
   return text;
@@ -776,7 +774,6 @@ std::set<std::string> scratch_names_in_tmp() {
   }
   return names;
 }
-
 
 // Scratch files created in the watched directories, by directory. A scratch
 // file is made without a name where the system allows it: the kernel then

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/run_binary.hpp"
+#include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using palbrex::testing_support::EnvSetting;
@@ -78,13 +79,6 @@ const std::string& input_of(const Mode& mode) {
 
 class IoFault : public testing::TestWithParam<Mode> {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/palbrex-io-fault-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    root_ = name;
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
   // One run in fresh directories; fail_at 0 for none.
   FaultedRun run(long fail_at) {
     const Mode& mode = GetParam();
@@ -114,7 +108,8 @@ class IoFault : public testing::TestWithParam<Mode> {
     return r;
   }
 
-  fs::path root_;
+  palbrex::testing_support::TempDir dir_{"palbrex-io-fault"};
+  fs::path root_ = dir_.path();
 };
 
 TEST_P(IoFault, EveryCallFailsInTurn) {

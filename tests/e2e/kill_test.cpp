@@ -25,6 +25,7 @@
 #include <thread>
 
 #include "support/run_binary.hpp"
+#include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using palbrex::testing_support::names_in;
@@ -52,8 +53,7 @@ std::string big_input(int steps) {
     int hour = i % 24;
     bool missing = i % 100 == 3 || i % 100 == 4;
     text += std::to_string(1995 + i / 8760) + " " + std::to_string(day) + " " + std::to_string(hour) + "\n";
-    text += "2.5 270 0 5 " + std::string(missing ? "9999" : std::to_string(280 + i % 7) + ".5") +
-            " 75 1013.25 1\n";
+    text += "2.5 270 0 5 " + std::string(missing ? "9999" : std::to_string(280 + i % 7) + ".5") + " 75 1013.25 1\n";
   }
   return text;
 }
@@ -107,13 +107,8 @@ Ending run_killed(const fs::path& work, const fs::path& scratch, int signal_numb
 }
 
 TEST(KillAnywhere, TheNamesHoldOldOrCompleteFiles) {
-  char name[] = "/tmp/palbrex-kill-XXXXXX";
-  ASSERT_NE(mkdtemp(name), nullptr);
-  fs::path root = name;
-  struct Removed {
-    fs::path path;
-    ~Removed() { fs::remove_all(path); }
-  } removed{root};
+  palbrex::testing_support::TempDir dir("palbrex-kill");
+  const fs::path& root = dir.path();
   fs::path work = root / "work";
   fs::path scratch = root / "scratch";
   fs::create_directories(work);
@@ -133,7 +128,8 @@ TEST(KillAnywhere, TheNamesHoldOldOrCompleteFiles) {
     reset();
     auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(run_killed(work, scratch, 0, {}).status, 0) << read_bytes(root / "console");
-    length = std::min(length, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start));
+    length = std::min(length,
+                      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start));
   }
   const std::string new_output = read_bytes(work / "out.dat");
   const std::string new_list = read_bytes(work / "out.dat.lst");

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/run_binary.hpp"
+#include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using palbrex::testing_support::lines_of;
@@ -120,24 +121,20 @@ std::vector<std::string> fields_of(const std::string& line) {
   return fields;
 }
 
-
 class ReportAgainstFill : public testing::TestWithParam<std::tuple<bool, unsigned>> {
  protected:
   void SetUp() override {
-    char root_template[] = "/tmp/palbrex-report-fill-XXXXXX";
-    ASSERT_NE(mkdtemp(root_template), nullptr);
-    root_ = root_template;
     fs::create_directories(root_ / "scratch");
     std::ofstream(root_ / "stdin").close();
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   palbrex::testing_support::Outcome run(const std::vector<std::string>& arguments) {
     return run_binary(PALBREX_BINARY, root_, root_ / "stdin", root_, {{"TMP", (root_ / "scratch").string()}}, false,
                       arguments);
   }
 
-  fs::path root_;
+  palbrex::testing_support::TempDir dir_{"palbrex-report-fill"};
+  fs::path root_ = dir_.path();
 };
 
 TEST_P(ReportAgainstFill, FillableAndLeftCountsAreWhatTheFillDoes) {
