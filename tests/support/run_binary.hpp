@@ -139,14 +139,17 @@ inline Outcome run_binary_once(const std::filesystem::path& binary, const std::f
 
 // Runs `binary` as run_binary_once does. Under wine the start itself can
 // fail on a loaded machine: status 1 with nothing written, which the program
-// never gives (its status 1 always says why on standard error), so such a
-// start is tried once more.
+// never gives (its status 1 always says why on standard error), or wine's
+// command shell saying it cannot find the program, which the program never
+// writes; such a start is tried once more.
 inline Outcome run_binary(const std::filesystem::path& binary, const std::filesystem::path& work,
                           const std::filesystem::path& stdin_path, const std::filesystem::path& logs,
                           const std::vector<EnvSetting>& env, bool console_closed = false,
                           const std::vector<std::string>& arguments = {}) {
   Outcome outcome = run_binary_once(binary, work, stdin_path, logs, env, console_closed, arguments);
-  if (windows_program && outcome.status == 1 && outcome.out.empty() && outcome.err.empty()) {
+  bool start_failed = outcome.out.empty() &&
+                      ((outcome.status == 1 && outcome.err.empty()) || outcome.err.starts_with("Can't recognize '"));
+  if (windows_program && start_failed) {
     outcome = run_binary_once(binary, work, stdin_path, logs, env, console_closed, arguments);
   }
   return outcome;
