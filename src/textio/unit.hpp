@@ -67,7 +67,31 @@ class Unit {
   // Reads the next line; its content stops at the first CR or LF. Returns
   // false at the end of the file, and again on every later call.
   bool read_line(std::string_view& line);
-  // 1-based number of the line last returned by read_line.
+  // Reads the next line as read_line would when its text is `width` bytes,
+  // already buffered, followed by LF or CR LF, and `accepts` takes that
+  // text; otherwise reads nothing and returns false. `accepts` must refuse
+  // any text that holds a CR or LF. Inline, without read_line's search for
+  // the line end: the time-step layouts know their line widths.
+  template <class Accepts>
+  bool read_line_of_width(std::size_t width, Accepts accepts, std::string_view& line) {
+    const std::size_t text_end = in_pos_ + width;
+    if (text_end >= in_end_) return false;
+    const char* text = in_buf_.get() + in_pos_;
+    std::size_t ending = 0;
+    if (text[width] == '\n') {
+      ending = 1;
+    } else if (text[width] == '\r' && text_end + 1 < in_end_ && text[width + 1] == '\n') {
+      ending = 2;
+    }
+    if (ending == 0 || !accepts(std::string_view(text, width))) return false;
+    in_pos_ = text_end + ending;
+    read_end_ += width + ending;
+    read_since_written_ = true;
+    ++line_number_;
+    line = std::string_view(text, width);
+    return true;
+  }
+  // 1-based number of the line last read.
   [[nodiscard]] long line_number() const { return line_number_; }
 
   // Room for n more bytes of output at the returned pointer; the caller

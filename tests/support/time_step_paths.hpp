@@ -108,9 +108,12 @@ inline std::string step_values(const surfdat::SurfRecord& r, const StepShape& sh
   return values;
 }
 
-// Reads every time step of `input` into a record that wants the stations
-// `record_wants` (and of them the values `record_values`) and writes it out again, with read_step(unit, record) ->
-// bool (false at the end of the file) and write_step(unit, record).
+// Reads every time step of `input` into records that want the stations
+// `record_wants` (and of them the values `record_values`) and writes it out
+// again, with read_step(unit, record, previous) -> bool (false at the end of
+// the file) and write_step(unit, record). As the program does, the time
+// steps are read into two records in turn, `previous` the other one (none
+// for the first time step).
 template <class ReadStep, class WriteStep>
 PathOutcome copy_steps(std::string_view input, const StepShape& shape, std::uint32_t record_wants,
                        std::uint8_t record_values, ReadStep read_step, WriteStep write_step) {
@@ -120,14 +123,18 @@ PathOutcome copy_steps(std::string_view input, const StepShape& shape, std::uint
   {
     Unit in({.number = textio::unit_no::input, .name = "in", .handle = memory_file(input), .owns_handle = true});
     Unit out({.number = textio::unit_no::output, .name = "out", .handle = out_fd, .owns_handle = false});
-    surfdat::SurfRecord record;
-    record.want_only(record_wants, record_values);
+    surfdat::SurfRecord records[2];
+    for (surfdat::SurfRecord& record : records) record.want_only(record_wants, record_values);
+    const surfdat::SurfRecord* previous = nullptr;
     try {
       // Bounded: a file of empty time steps ("/" lines) is long but finite.
-      for (int step = 0; step < 100000 && read_step(in, record); ++step) {
+      for (int step = 0; step < 100000; ++step) {
+        surfdat::SurfRecord& record = records[step % 2];
+        if (!read_step(in, record, previous)) break;
         outcome.steps.push_back(step_values(record, shape));
         if (shape.change_wanted) change_wanted_values(record, shape);
         write_step(out, record);
+        previous = &record;
       }
       out.close();
     } catch (const textio::RunEnd& end) {
@@ -141,12 +148,13 @@ PathOutcome copy_steps(std::string_view input, const StepShape& shape, std::uint
 }
 
 // The general rules alone: one free-format read of all of a time step's
-// values (the end of the file inside it an error), one fixed-format write of
-// each of its lines.
+// values (the end of the file inside it an error) into the values of the
+// time step before, one fixed-format write of each of its lines.
 inline PathOutcome general_path(std::string_view input, const StepShape& shape) {
   return copy_steps(
       input, shape, surfdat::every_station, surfdat::every_value,
-      [&shape](textio::Unit& in, surfdat::SurfRecord& r) {
+      [&shape](textio::Unit& in, surfdat::SurfRecord& r, const surfdat::SurfRecord* previous) {
+        if (previous != nullptr) r = *previous;
         textio::Doing doing("in rds, reading a time step");
         r.beg_sec = 0;
         r.end_sec = 0;
@@ -166,9 +174,9 @@ inline PathOutcome fast_path(std::string_view input, const StepShape& shape) {
   std::int32_t subhourly = shape.subhourly ? 1 : 0;
   return copy_steps(
       input, shape, shape.wanted, shape.wanted_values,
-      [&](textio::Unit& in, surfdat::SurfRecord& r) {
+      [&](textio::Unit& in, surfdat::SurfRecord& r, const surfdat::SurfRecord* previous) {
         std::int32_t end_of_file = 0;
-        surfdat::rds(subhourly, shape.n_stations, in, r, end_of_file);
+        surfdat::rds(subhourly, shape.n_stations, in, r, end_of_file, previous);
         return end_of_file == 0;
       },
       [&](textio::Unit& out, const surfdat::SurfRecord& r) { surfdat::wrs(subhourly, shape.n_stations, out, r); });

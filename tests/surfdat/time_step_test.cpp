@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -135,6 +136,30 @@ TEST(TimeStepFastPath, HourAfterATimeLineOfTheSameDayGivesTheBytesOfTheRules) {
     EXPECT_EQ(fast, general_path(input, shape)) << '"' << c.hour << '"';
     if (c.in_layout) {
       EXPECT_EQ(fast.written.substr(fast.written.size() - 72, 12), second) << c.hour;
+    }
+  }
+}
+
+// Runs of hours of one day, the next hour most often one more than the one
+// before: each line is taken as the rules take it and written back as read,
+// across the hours whose text the shortcut knows and beyond them.
+TEST(TimeStepFastPath, RunsOfHoursGiveTheBytesOfTheRules) {
+  const std::vector<std::vector<int>> runs = {
+      {0, 1, 2, 3}, {21, 22, 23, 24}, {97, 98, 99, 100, 101}, {-3, -2, -1, 0, 1}, {5, 5, 4, 6, 9}, {998, 999}};
+  for (const std::vector<int>& hours : runs) {
+    std::string input;
+    std::string expected;
+    for (int hour : hours) {
+      char time_line[16];
+      std::snprintf(time_line, sizeof time_line, "1995   1%4d", hour);
+      input += std::string(time_line) + "\n" + canonical + "\n";
+      expected += std::string(time_line) + "\r\n" + canonical + "\r\n";
+    }
+    for (std::uint32_t wanted : {0U, 1U}) {
+      StepShape shape{.subhourly = false, .n_stations = 1, .wanted = wanted};
+      auto fast = fast_path(input, shape);
+      EXPECT_EQ(fast, general_path(input, shape)) << hours.front();
+      EXPECT_EQ(fast.written, expected) << hours.front();
     }
   }
 }

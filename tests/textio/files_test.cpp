@@ -103,6 +103,33 @@ TEST(UnitLines, LineContentStopsAtTheFirstCarriageReturnOrLineFeed) {
   EXPECT_FALSE(unit->read_line(line));  // and again: the file stays at its end
 }
 
+// A line of a known width is taken without a search for its end only when
+// the bytes after it are its line end and the caller accepts its text;
+// otherwise read_line reads it, and the lines are the same either way.
+TEST(UnitLines, LineOfAKnownWidthReadsAsReadLineDoes) {
+  TempDir dir;
+  const std::string text = "abc\nabc\nabc\r\nabcd\nab\rc\nxyz\r\nabc\rx\nxyz\nabc\r";
+  std::unique_ptr<Unit> unit = unit_holding(dir, text, unit_no::input);
+  auto accepts = [](std::string_view line) {
+    return line.find_first_of("\r\n") == std::string_view::npos && line != "xyz";
+  };
+  std::vector<std::string> lines;
+  std::vector<bool> taken_whole;
+  std::string_view line;
+  for (;;) {
+    bool whole = unit->read_line_of_width(3, accepts, line);
+    if (!whole && !unit->read_line(line)) break;
+    lines.emplace_back(line);
+    taken_whole.push_back(whole);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"abc", "abc", "abc", "abcd", "ab", "xyz", "abc", "xyz", "abc"}));
+  // The first line fills the buffer; a CR must be followed by its LF; the
+  // last line has no line end.
+  EXPECT_EQ(taken_whole, (std::vector<bool>{false, true, true, false, false, false, false, false, false}));
+  EXPECT_EQ(unit->line_number(), 9);
+  EXPECT_FALSE(unit->read_line_of_width(3, accepts, line));
+}
+
 // ---------------------------------------------------------- opening
 
 mode_t mode_of(const std::string& path) {
