@@ -58,9 +58,10 @@ inline constexpr std::uint8_t every_value = 0xFF;
 struct HeldLines {
   std::uint32_t stations = 0;  // station_bit of each station held
   std::array<std::array<char, station_line_width>, max_stations> text;
-  // Of the wanted stations: the values read, and for the values not wanted
-  // the same as the record holds, so that a value differs from its
-  // counterpart here only when it was changed.
+  // Of the wanted stations: the wanted values as read, so that such a value
+  // differs from its counterpart here only when it was changed. The values
+  // not wanted of a held station, here and in the record, mean nothing
+  // until it is released (release_held_from).
   std::array<StationObs, max_stations> values_read;
 
   // The time line likewise, written again while the time fields are those
@@ -101,7 +102,7 @@ struct SurfRecord {
   // (`held`) and written back as they were. Every station unless narrowed.
   std::uint32_t wanted = every_station;
   // The values of a held wanted station that are converted (value_bit);
-  // the others hold what they held before until the station is released.
+  // the others hold nothing in particular until the station is released.
   std::uint8_t wanted_values = every_value;
   HeldLines held;
 
