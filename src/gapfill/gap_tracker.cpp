@@ -29,6 +29,8 @@ FillPlan::FillPlan(const surfdat::Variable& variable, std::size_t station, std::
 }
 
 void FillPlan::apply(SurfRecord& record, std::int32_t i) const {
+  // The station's line is then written from its values, no longer as read.
+  record.release_held(static_cast<std::int32_t>(station_) + 1);
   for (std::size_t f = 0; f < variable_->owned().size(); ++f) {
     const surfdat::OwnedField& owned = variable_->owned()[f];
     switch (owned.fill) {

@@ -24,28 +24,19 @@ void SurfRecord::set_station(std::int32_t stn_index, const StationObs& obs) {
   obs_code[i] = obs.obs_code;
 }
 
-namespace {
-
-void release(SurfRecord& record, std::int32_t stn_index) {
+void SurfRecord::release_held(std::int32_t stn_index) {
   std::uint32_t bit = station_bit(stn_index);
-  if ((record.held.stations & bit) == 0) return;
-  // A wanted station has its wanted values already, perhaps changed since.
-  const std::uint8_t missing =
-      (record.wanted & bit) != 0 ? static_cast<std::uint8_t>(~record.wanted_values) : every_value;
-  if (missing != 0) {
-    const auto& text = record.held.text[static_cast<std::size_t>(stn_index - 1)];
-    StationObs obs = record.station(stn_index);
-    read_written_values(std::string_view(text.data(), text.size()), missing, obs);
-    record.set_station(stn_index, obs);
-  }
-  record.held.stations &= ~bit;
+  if ((held.stations & bit) == 0) return;
+  // A wanted station has its wanted values already.
+  const std::uint8_t missing = (wanted & bit) != 0 ? static_cast<std::uint8_t>(~wanted_values) : every_value;
+  const auto s = static_cast<std::size_t>(stn_index - 1);
+  read_written_values(std::string_view(held.text[s].data(), held.text[s].size()), missing, *this, s);
+  held.stations &= ~bit;
 }
-
-}  // namespace
 
 void SurfRecord::want_only(std::uint32_t stations, std::uint8_t values) {
   for (std::int32_t stn_index = 1; stn_index <= max_stations; ++stn_index) {
-    if ((stations & station_bit(stn_index)) != 0) release(*this, stn_index);
+    if ((stations & station_bit(stn_index)) != 0) release_held(stn_index);
   }
   wanted = stations;
   wanted_values = values;
@@ -65,12 +56,11 @@ void SurfRecord::keep_from(const SurfRecord& other, std::int32_t stn_index, bool
     std::uint32_t bit = station_bit(stn_index);
     set_station(stn_index, other.station(stn_index));
     held.text[i] = other.held.text[i];
-    held.values_read[i] = other.held.values_read[i];
     held.stations = (held.stations & ~bit) | (other.held.stations & bit);
   }
 }
 
 void SurfRecord::release_held_from(std::int32_t stn_index) {
-  for (; stn_index <= max_stations; ++stn_index) release(*this, stn_index);
+  for (; stn_index <= max_stations; ++stn_index) release_held(stn_index);
 }
 }  // namespace palbrex::surfdat

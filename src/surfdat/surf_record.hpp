@@ -51,18 +51,14 @@ inline constexpr std::uint8_t obs_code = 1U << 7;
 inline constexpr std::uint8_t every_value = 0xFF;
 
 // Station lines of a time step kept as the text they were read as, because
-// they are already exactly as wrs would write them for their values. A
-// station whose values the run does not want is not even converted; of one
-// it wants only the wanted values are, and it is written from its text again
-// with just the values that changed since they were read written anew.
+// they are already exactly as wrs would write them for their values, and
+// written from that text again. A station whose values the run does not
+// want is not even converted; of one it wants only the wanted values are.
+// Its values are those of its text until it is released: a station's values
+// are changed only after that (SurfRecord::release_held).
 struct HeldLines {
   std::uint32_t stations = 0;  // station_bit of each station held
   std::array<std::array<char, station_line_width>, max_stations> text;
-  // Of the wanted stations: the wanted values as read, so that such a value
-  // differs from its counterpart here only when it was changed. The values
-  // not wanted of a held station, here and in the record, mean nothing
-  // until it is released (release_held_from).
-  std::array<StationObs, max_stations> values_read;
 
   // The time line likewise, written again while the time fields are those
   // read from it. Its width; 0 when it is not held.
@@ -103,6 +99,7 @@ struct SurfRecord {
   std::uint32_t wanted = every_station;
   // The values of a held wanted station that are converted (value_bit);
   // the others hold nothing in particular until the station is released.
+  // Whoever changes a value of a station releases it first.
   std::uint8_t wanted_values = every_value;
   HeldLines held;
 
@@ -125,8 +122,10 @@ struct SurfRecord {
   // starts at 0) and the stations from 1-based position `stn_index` on,
   // held or not, from `other`, which wants the same stations and values.
   void keep_from(const SurfRecord& other, std::int32_t stn_index, bool with_time);
-  // Gives every held station from 1-based position `stn_index` on its
-  // values, and holds its text no longer.
+  // Gives the station at 1-based position `stn_index`, if held, all its
+  // values, and holds its text no longer: it is written from its values.
+  void release_held(std::int32_t stn_index);
+  // The same for every station from that position on.
   void release_held_from(std::int32_t stn_index);
 };
 

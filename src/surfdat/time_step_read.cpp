@@ -60,13 +60,7 @@ void take_hour_of_held_day(std::string_view line, std::int32_t hour, const HeldL
 void hold_station_line(std::string_view line, std::int32_t s, SurfRecord& record) {
   const std::uint32_t bit = station_bit(s + 1);
   const auto at = static_cast<std::size_t>(s);
-  if ((record.wanted & bit) != 0) {
-    // Read in place; the values not wanted mean nothing until the station
-    // is released and they are read from its text.
-    StationObs& read = record.held.values_read[at];
-    read_written_values(line, record.wanted_values, read);
-    record.set_station(s + 1, read);
-  }
+  if ((record.wanted & bit) != 0) read_written_values(line, record.wanted_values, record, at);
   std::memcpy(record.held.text[at].data(), line.data(), station_line_width);
   record.held.stations |= bit;
 }

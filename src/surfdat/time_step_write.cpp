@@ -24,12 +24,6 @@ struct Fields {
   }
 };
 
-// Whether a value differs from the one its held text shows.
-template <class T>
-bool changed(T now, T read) {
-  return std::memcmp(&now, &read, sizeof now) != 0;
-}
-
 char* end_line(char* at) {
   at[0] = '\r';
   at[1] = '\n';
@@ -58,33 +52,14 @@ char* put_time_line(char* line, const SurfRecord& r, bool subhourly, bool& fit) 
   return end_line(line + width);
 }
 
-// A held line is what the general path writes for the values read: copied,
-// with only the wanted values that changed written anew in their columns (a
-// station not wanted has none). The others are formatted in full.
+// A held line is what the general path writes for its values: copied. The
+// others are formatted in full.
 char* put_station_line(char* line, const SurfRecord& r, std::int32_t stn_index, bool& fit) {
   auto s = static_cast<std::size_t>(stn_index - 1);
-  const std::uint32_t bit = station_bit(stn_index);
   const auto& f = station_fields;
   Fields values{line};
-  if ((r.held.stations & bit) != 0) {
+  if ((r.held.stations & station_bit(stn_index)) != 0) {
     std::memcpy(line, r.held.text[s].data(), station_line_width);
-    if ((r.wanted & bit) != 0) {
-      const StationObs& read = r.held.values_read[s];
-      auto renew = [&values, wanted = r.wanted_values](std::uint8_t value, LineField field, auto now, auto was) {
-        if ((wanted & value) == 0 || !changed(now, was)) return;
-        std::memset(values.line + field.offset, ' ', static_cast<std::size_t>(field.width));
-        values.put(field, now);
-      };
-      namespace bit = value_bit;
-      renew(bit::wind_speed, f[0], r.wind_speed[s], read.wind_speed);
-      renew(bit::wind_dir, f[1], r.wind_dir[s], read.wind_dir);
-      renew(bit::cloud_aux, f[2], r.cloud_aux[s], read.cloud_aux);
-      renew(bit::cloud_cover, f[3], r.cloud_cover[s], read.cloud_cover);
-      renew(bit::temperature, f[4], r.temperature[s], read.temperature);
-      renew(bit::rel_humidity, f[5], r.rel_humidity[s], read.rel_humidity);
-      renew(bit::pressure, f[6], r.pressure[s], read.pressure);
-      renew(bit::obs_code, f[7], r.obs_code[s], read.obs_code);
-    }
   } else {
     std::memset(line, ' ', station_line_width);
     values.put(f[0], r.wind_speed[s]);

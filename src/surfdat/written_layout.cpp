@@ -93,17 +93,17 @@ std::int32_t integer_field(const char* field) { return integer_field_value<integ
 
 }  // namespace
 
-void read_written_values(std::string_view station_line, std::uint8_t values, StationObs& obs) {
+void read_written_values(std::string_view station_line, std::uint8_t values, SurfRecord& r, std::size_t s) {
   const char* line = station_line.data();
   const auto& f = station_fields;
-  if ((values & value_bit::wind_speed) != 0) obs.wind_speed = real_field(line + f[0].offset);
-  if ((values & value_bit::wind_dir) != 0) obs.wind_dir = real_field(line + f[1].offset);
-  if ((values & value_bit::cloud_aux) != 0) obs.cloud_aux = integer_field(line + f[2].offset);
-  if ((values & value_bit::cloud_cover) != 0) obs.cloud_cover = integer_field(line + f[3].offset);
-  if ((values & value_bit::temperature) != 0) obs.temperature = real_field(line + f[4].offset);
-  if ((values & value_bit::rel_humidity) != 0) obs.rel_humidity = integer_field(line + f[5].offset);
-  if ((values & value_bit::pressure) != 0) obs.pressure = real_field(line + f[6].offset);
-  if ((values & value_bit::obs_code) != 0) obs.obs_code = integer_field(line + f[7].offset);
+  if ((values & value_bit::wind_speed) != 0) r.wind_speed[s] = real_field(line + f[0].offset);
+  if ((values & value_bit::wind_dir) != 0) r.wind_dir[s] = real_field(line + f[1].offset);
+  if ((values & value_bit::cloud_aux) != 0) r.cloud_aux[s] = integer_field(line + f[2].offset);
+  if ((values & value_bit::cloud_cover) != 0) r.cloud_cover[s] = integer_field(line + f[3].offset);
+  if ((values & value_bit::temperature) != 0) r.temperature[s] = real_field(line + f[4].offset);
+  if ((values & value_bit::rel_humidity) != 0) r.rel_humidity[s] = integer_field(line + f[5].offset);
+  if ((values & value_bit::pressure) != 0) r.pressure[s] = real_field(line + f[6].offset);
+  if ((values & value_bit::obs_code) != 0) r.obs_code[s] = integer_field(line + f[7].offset);
 }
 
 }  // namespace palbrex::surfdat

@@ -14,9 +14,9 @@ namespace palbrex::surfdat {
 bool in_written_layout(std::string_view station_line);
 
 // The values `values` (value_bit) of a line in that layout, read from their
-// columns into `obs` as the general rules read them; the others are left as
-// they are.
-void read_written_values(std::string_view station_line, std::uint8_t values, StationObs& obs);
+// columns as the general rules read them into those of the station at
+// 0-based position `s` of `record`; the others are left as they are.
+void read_written_values(std::string_view station_line, std::uint8_t values, SurfRecord& record, std::size_t s);
 
 // Whether the value at `position` in a line in that layout is the missing
 // value, without converting it: the layout writes 9999 as "9999" and 9999.0

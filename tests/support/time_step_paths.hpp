@@ -60,9 +60,11 @@ void for_each_station_value(Record& r, Visit visit) {
 }
 
 // The change of StepShape::change_wanted, on the values a shape wants.
+// Each station is released first, as the program releases a station it fills.
 inline void change_wanted_values(surfdat::SurfRecord& r, const StepShape& shape) {
   for (std::size_t s = 0; s < static_cast<std::size_t>(shape.n_stations); ++s) {
     if ((shape.wanted & surfdat::station_bit(static_cast<std::int32_t>(s) + 1)) == 0) continue;
+    r.release_held(static_cast<std::int32_t>(s) + 1);
     for_each_station_value(r, [&](std::uint8_t bit, auto& values) {
       if ((shape.wanted_values & bit) == 0) return;
       if constexpr (std::is_same_v<decltype(values[s] + 0), float>) {

@@ -240,9 +240,10 @@ TEST(TimeStepFastPath, SlashAfterAHeldLineKeepsItsValues) {
             "1995   1   1\r\n" + canonical + "\r\n1995   1   2\r\n    1.000" + canonical.substr(9) + "\r\n");
 }
 
-TEST(TimeStepFastPath, ChangedValueOfAHeldWantedStationIsWrittenAnew) {
+TEST(TimeStepFastPath, HeldWantedStationReleasedAndChangedIsWrittenFromItsValues) {
   using textio::Unit;
-  // Its other values converted or not, only the changed one is written anew.
+  // Its other values converted at once or only when it is released, only
+  // the changed one is written otherwise than it was read.
   for (std::uint8_t values : {every_value, value_bit::temperature}) {
     int in_fd = testing_support::memory_file("1995 1 1\n" + canonical + "\n" + canonical + "\n");
     int out_fd = testing_support::memory_file("");
@@ -253,6 +254,7 @@ TEST(TimeStepFastPath, ChangedValueOfAHeldWantedStationIsWrittenAnew) {
       record.want_only(station_bit(2), values);
       std::int32_t end_of_file = 0;
       rds(0, 2, in, record, end_of_file);
+      record.release_held(2);
       record.temperature[1] = -1.25F;
       wrs(0, 2, out, record);
       out.close();
@@ -302,9 +304,9 @@ TEST(TimeStepFastPath, EveryF8_3TextWritesBackAsItself) {
     if (t % 97 == 0 || t > 9990000 || t < -999000) {
       line.replace(29, 8, text, 8);
       ASSERT_TRUE(in_written_layout(line)) << line;
-      StationObs held;
-      read_written_values(line, value_bit::temperature, held);
-      ASSERT_EQ(std::memcmp(&held.temperature, &read, sizeof read), 0) << t;
+      SurfRecord held;
+      read_written_values(line, value_bit::temperature, held, 0);
+      ASSERT_EQ(std::memcmp(held.temperature.data(), &read, sizeof read), 0) << t;
     }
   }
 }
