@@ -109,7 +109,9 @@ StepFindings scan_steps(textio::Unit& input, const surfdat::HeaderFacts& header,
     // A station line in the layout the program writes stays text: its
     // missing values show in their columns, and most lines have none.
     record.wanted = 0;
-    surfdat::rds(header.subhourly ? 1 : 0, header.n_stations, input, record, end_of_file);
+    // Values a line leaves out keep those of the time step before, as they
+    // do in the fill.
+    surfdat::rds(header.subhourly ? 1 : 0, header.n_stations, input, record, end_of_file, previous);
     if (end_of_file != 0) break;
     TimeStamp stamp = stamp_of(record);
     steps.add(stamp);

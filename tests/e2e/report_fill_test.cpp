@@ -1,9 +1,10 @@
 // What the gap report says a fill would do, against what fills do: for
 // generated files with gaps in every variable (at the first time step, open
 // at the end, wind with direction 9999 at an end), and every hour limit
-// 1-10, the report's fillable gaps and time steps equal the filled values
-// in the change log of the fill of each station and variable, and its left
-// gaps and time steps equal those of the fill's summary line.
+// 1-10 (some time steps cut short by a slash), the report's fillable gaps
+// and time steps equal the filled values in the change log of the fill of
+// each station and variable, and its left gaps and time steps equal those of
+// the fill's summary line.
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,16 @@ std::string generated_file(std::mt19937& rng, bool subhourly, bool written_layou
       std::snprintf(line, sizeof line,
                     written_layout ? " %8.3f %8.3f %4d %4d %8.3f %4d %8.3f %4d\n" : " %g %g %d %d %g %d %g %d\n",
                     reals[0], reals[1], integers[0], integers[1], reals[2], integers[2], reals[3], integers[3]);
+      // Now and then a free-format time step stops after a few values of its
+      // last station with a slash: the others keep those of the time step
+      // before.
+      if (!written_layout && s + 1 == ids.size() && unit(rng) < 0.1) {
+        std::istringstream words(line);
+        std::string kept;
+        std::string word;
+        for (int k = static_cast<int>(unit(rng) * 8); k > 0 && words >> word; --k) kept += " " + word;
+        std::snprintf(line, sizeof line, "%s /\n", kept.c_str());
+      }
       f << line;
     }
   }
