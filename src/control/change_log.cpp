@@ -30,10 +30,10 @@ void put_field(std::string& rows, const surfdat::Field& field, const SurfRecord&
   std::string_view written;
   bool fits = false;
   if (field.real != nullptr) {
-    fits = textio::edit_real(text, real_width, real_decimals, (record.*field.real)[s]);
+    fits = textio::edit_real(text, real_width, real_decimals, field.real_value(record, s));
     written = {text, real_width};
   } else {
-    fits = textio::edit_integer(text, integer_width, (record.*field.integer)[s]);
+    fits = textio::edit_integer(text, integer_width, field.integer_value(record, s));
     written = {text, integer_width};
   }
   if (fits) rows.append(written.substr(written.find_first_not_of(' ')));

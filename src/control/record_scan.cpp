@@ -192,17 +192,10 @@ StretchTally record_scan(const std::vector<surfdat::Series>& series, std::int32_
   if (files.log) log.emplace(*files.log);
   Scan scan(series, hour_limit, facts, files, log ? &*log : nullptr);
 
-  // Read in turn into two records, so the one before stays at hand. Only
-  // the series' values of the series' stations are converted; the other
-  // lines and values go through as they were read.
+  // Read in turn into two records, so the one before stays at hand. Lines
+  // in the written layout go through as they were read, their values
+  // converted only where a series needs them.
   SurfRecord records[2];
-  std::uint32_t series_stations = 0;
-  std::uint8_t series_values = 0;
-  for (std::size_t s = 0; s < series.size(); ++s) {
-    series_stations |= surfdat::station_bit(facts.stn_index[s]);
-    series_values |= surfdat::variable(series[s].var_type).values();
-  }
-  for (SurfRecord& record : records) record.want_only(series_stations, series_values);
   const SurfRecord* previous = nullptr;
   std::int32_t end_of_file = 0;
   HandlingStretches doing(scan);

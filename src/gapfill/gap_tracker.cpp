@@ -62,9 +62,9 @@ OwnValues GapTracker::own_values(const SurfRecord& step) const {
   for (std::size_t f = 0; f < variable_->owned().size(); ++f) {
     const surfdat::Field& field = variable_->owned()[f].field;
     if (field.real != nullptr) {
-      values.real[f] = (step.*field.real)[station_];
+      values.real[f] = field.real_value(step, station_);
     } else {
-      values.integer[f] = (step.*field.integer)[station_];
+      values.integer[f] = field.integer_value(step, station_);
     }
   }
   return values;

@@ -1,7 +1,6 @@
 #include "report/take_inventory.hpp"
 
 #include <array>
-#include <bit>
 #include <string_view>
 #include <vector>
 
@@ -10,7 +9,6 @@
 #include "surfdat/records.hpp"
 #include "surfdat/surf_record.hpp"
 #include "surfdat/variables.hpp"
-#include "surfdat/written_layout.hpp"
 
 namespace palbrex::report {
 
@@ -58,24 +56,18 @@ struct StationScan {
 // One station's values at one time step. Its trackers are fed only where
 // one of its values is missing or one of its stretches is open: elsewhere
 // each would pass the time step, changing nothing.
-void scan_station(StationScan& scan, std::size_t s, const std::array<std::size_t, variable_count>& tested_position,
-                  surfdat::SurfRecord& record, surfdat::SurfRecord* previous, const TimeStamp& stamp) {
+void scan_station(StationScan& scan, std::size_t s, const surfdat::SurfRecord& record,
+                  const surfdat::SurfRecord* previous, const TimeStamp& stamp) {
   const auto& variables = surfdat::variables();
-  std::uint32_t bit = surfdat::station_bit(static_cast<std::int32_t>(s + 1));
-  bool held = (record.held.stations & bit) != 0;
-  std::string_view line(record.held.text[s].data(), record.held.text[s].size());
   std::array<bool, variable_count> present{};
   bool all_present = true;
   for (std::size_t v = 0; v < variable_count; ++v) {
-    present[v] = held ? !surfdat::missing_in_written_layout(line, tested_position[v]) : variables[v].present(record, s);
+    present[v] = variables[v].present(record, s);
     all_present = all_present && present[v];
   }
   bool feed = !scan.fills.empty() && !all_present;
   for (const FillAccount& fill : scan.fills) feed = feed || fill.stretch_open();
   if (feed) {
-    // The trackers read the values of this time step and of the one before.
-    record.want_only(record.wanted | bit);
-    if (previous != nullptr) previous->want_only(previous->wanted | bit);
     for (std::size_t v = 0; v < variable_count; ++v) present[v] = scan.fills[v].feed(record, previous);
   }
   for (std::size_t v = 0; v < variable_count; ++v) scan.stats[v].add(present[v], stamp);
@@ -94,21 +86,13 @@ std::vector<StationScan> start_scans(std::size_t n_stations, std::optional<std::
 // Every time step of the input, once; returns what the time stamps showed.
 StepFindings scan_steps(textio::Unit& input, const surfdat::HeaderFacts& header, std::vector<StationScan>& stations) {
   StepCheck steps(header.subhourly);
-  std::array<std::size_t, variable_count> tested_position{};
-  for (std::size_t v = 0; v < variable_count; ++v) {
-    // The eight values of a station line are in value_bit order.
-    tested_position[v] = static_cast<std::size_t>(std::countr_zero(surfdat::variables()[v].tested.bit));
-  }
   // Read in turn into two records, so the one before stays at hand for the
   // trackers, as in the fill.
   surfdat::SurfRecord records[2];
-  surfdat::SurfRecord* previous = nullptr;
+  const surfdat::SurfRecord* previous = nullptr;
   std::int32_t end_of_file = 0;
   for (int next = 0;; next ^= 1) {
     surfdat::SurfRecord& record = records[next];
-    // A station line in the layout the program writes stays text: its
-    // missing values show in their columns, and most lines have none.
-    record.wanted = 0;
     // Values a line leaves out keep those of the time step before, as they
     // do in the fill.
     surfdat::rds(header.subhourly ? 1 : 0, header.n_stations, input, record, end_of_file, previous);
@@ -116,7 +100,7 @@ StepFindings scan_steps(textio::Unit& input, const surfdat::HeaderFacts& header,
     TimeStamp stamp = stamp_of(record);
     steps.add(stamp);
     for (std::size_t s = 0; s < stations.size(); ++s) {
-      scan_station(stations[s], s, tested_position, record, previous, stamp);
+      scan_station(stations[s], s, record, previous, stamp);
     }
     previous = &record;
   }

@@ -27,19 +27,9 @@ void SurfRecord::set_station(std::int32_t stn_index, const StationObs& obs) {
 void SurfRecord::release_held(std::int32_t stn_index) {
   std::uint32_t bit = station_bit(stn_index);
   if ((held.stations & bit) == 0) return;
-  // A wanted station has its wanted values already.
-  const std::uint8_t missing = (wanted & bit) != 0 ? static_cast<std::uint8_t>(~wanted_values) : every_value;
   const auto s = static_cast<std::size_t>(stn_index - 1);
-  read_written_values(std::string_view(held.text[s].data(), held.text[s].size()), missing, *this, s);
+  read_written_values(held_line(s), every_value, *this, s);
   held.stations &= ~bit;
-}
-
-void SurfRecord::want_only(std::uint32_t stations, std::uint8_t values) {
-  for (std::int32_t stn_index = 1; stn_index <= max_stations; ++stn_index) {
-    if ((stations & station_bit(stn_index)) != 0) release_held(stn_index);
-  }
-  wanted = stations;
-  wanted_values = values;
 }
 
 void SurfRecord::keep_from(const SurfRecord& other, std::int32_t stn_index, bool with_time) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "surfdat/time_step_layout.hpp"
 
@@ -52,10 +53,9 @@ inline constexpr std::uint8_t every_value = 0xFF;
 
 // Station lines of a time step kept as the text they were read as, because
 // they are already exactly as wrs would write them for their values, and
-// written from that text again. A station whose values the run does not
-// want is not even converted; of one it wants only the wanted values are.
-// Its values are those of its text until it is released: a station's values
-// are changed only after that (SurfRecord::release_held).
+// written from that text again. Their values are not converted: whoever
+// needs one reads it from the text (Field::real_value and the like), and
+// whoever changes one releases the station first (SurfRecord::release_held).
 struct HeldLines {
   std::uint32_t stations = 0;  // station_bit of each station held
   std::array<std::array<char, station_line_width>, max_stations> text;
@@ -92,16 +92,13 @@ struct SurfRecord {
   PerStation<float> pressure{};
   PerStation<std::int32_t> obs_code{};
 
-  // The stations whose values the run reads or changes: rds converts their
-  // values always, and those of the other stations only when their line is
-  // not exactly as wrs would write it; otherwise they are held as text
-  // (`held`) and written back as they were. Every station unless narrowed.
-  std::uint32_t wanted = every_station;
-  // The values of a held wanted station that are converted (value_bit);
-  // the others hold nothing in particular until the station is released.
-  // Whoever changes a value of a station releases it first.
-  std::uint8_t wanted_values = every_value;
+  // The stations whose line is exactly as wrs would write it are held as
+  // that text; the arrays above hold nothing in particular for them.
   HeldLines held;
+
+  // Whether the station at 0-based position `s` is held, and its line.
+  [[nodiscard]] bool holds(std::size_t s) const { return (held.stations >> s & 1U) != 0; }
+  [[nodiscard]] std::string_view held_line(std::size_t s) const { return {held.text[s].data(), held.text[s].size()}; }
 
   // The time fields in the order of the time line: for hourly files year,
   // day and hour, then zeros.
@@ -110,17 +107,14 @@ struct SurfRecord {
   // Whether the time fields are `fields`, in the order of the time line.
   [[nodiscard]] bool time_line_fields_are(bool subhourly, const std::array<std::int32_t, 8>& fields) const;
 
-  // The values of the station at 1-based position `stn_index`, which must
-  // be wanted.
+  // The values of the station at 1-based position `stn_index` as the arrays
+  // hold them.
   [[nodiscard]] StationObs station(std::int32_t stn_index) const;
   void set_station(std::int32_t stn_index, const StationObs& obs);
 
-  // Narrows the wanted stations to `stations` and their converted values to
-  // `values`; a held station among them gets its values at once.
-  void want_only(std::uint32_t stations, std::uint8_t values = every_value);
   // Takes the time fields (when `with_time`; not the seconds, which a read
   // starts at 0) and the stations from 1-based position `stn_index` on,
-  // held or not, from `other`, which wants the same stations and values.
+  // held or not, from `other`.
   void keep_from(const SurfRecord& other, std::int32_t stn_index, bool with_time);
   // Gives the station at 1-based position `stn_index`, if held, all its
   // values, and holds its text no longer: it is written from its values.

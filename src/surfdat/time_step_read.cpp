@@ -55,14 +55,10 @@ void take_hour_of_held_day(std::string_view line, std::int32_t hour, const HeldL
   record.set_time_line_fields(false, held.time_read);
 }
 
-// A line in the written layout is held as its text; of a wanted station
-// only the wanted values are converted.
+// A line in the written layout is held as its text, its values unconverted.
 void hold_station_line(std::string_view line, std::int32_t s, SurfRecord& record) {
-  const std::uint32_t bit = station_bit(s + 1);
-  const auto at = static_cast<std::size_t>(s);
-  if ((record.wanted & bit) != 0) read_written_values(line, record.wanted_values, record, at);
-  std::memcpy(record.held.text[at].data(), line.data(), station_line_width);
-  record.held.stations |= bit;
+  std::memcpy(record.held.text[static_cast<std::size_t>(s)].data(), line.data(), station_line_width);
+  record.held.stations |= station_bit(s + 1);
 }
 
 }  // namespace

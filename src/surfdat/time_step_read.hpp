@@ -19,9 +19,8 @@ namespace palbrex::surfdat {
 // it (a record read into again and again does).
 bool read_time_line(std::string_view line, bool subhourly, const SurfRecord* before, SurfRecord& record);
 
-// The line of the station at 0-based position `s`. A station that is not
-// wanted and whose line is exactly as wrs would write it is held as that
-// text, without converting its values.
+// The line of the station at 0-based position `s`. A line exactly as wrs
+// would write it is held as that text, without converting its values.
 bool read_station_line(std::string_view line, std::int32_t s, SurfRecord& record);
 
 // The same straight from the file, without looking for the line's end: the

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
 #include "surfdat/surf_record.hpp"
+#include "surfdat/written_layout.hpp"
 
 namespace palbrex::surfdat {
 
@@ -15,6 +17,17 @@ struct Field {
   SurfRecord::PerStation<float> SurfRecord::*real = nullptr;
   SurfRecord::PerStation<std::int32_t> SurfRecord::*integer = nullptr;
   std::uint8_t bit = 0;  // value_bit
+
+  // Its place among the eight values of a station line.
+  [[nodiscard]] std::size_t position() const { return static_cast<std::size_t>(std::countr_zero(bit)); }
+  // Its value at the station at 0-based position `s`: of a held station,
+  // read from its line.
+  [[nodiscard]] float real_value(const SurfRecord& record, std::size_t s) const {
+    return record.holds(s) ? real_in_written_layout(record.held_line(s), position()) : (record.*real)[s];
+  }
+  [[nodiscard]] std::int32_t integer_value(const SurfRecord& record, std::size_t s) const {
+    return record.holds(s) ? integer_in_written_layout(record.held_line(s), position()) : (record.*integer)[s];
+  }
 };
 
 // How a field of a filled stretch gets its values.
@@ -42,14 +55,10 @@ struct Variable {
   std::size_t owned_count;
 
   [[nodiscard]] std::span<const OwnedField> owned() const { return {owned_fields.data(), owned_count}; }
-  // The values it reads or changes (value_bit).
-  [[nodiscard]] std::uint8_t values() const {
-    std::uint8_t bits = tested.bit;
-    for (const OwnedField& owned_field : owned()) bits |= owned_field.field.bit;
-    return bits;
-  }
-  // Whether the tested value of the station at 0-based position `s` is there.
+  // Whether the tested value of the station at 0-based position `s` is
+  // there; of a held station, seen in its line without converting it.
   [[nodiscard]] bool present(const SurfRecord& record, std::size_t s) const {
+    if (record.holds(s)) return !missing_in_written_layout(record.held_line(s), tested.position());
     return tested.real != nullptr ? !is_missing((record.*tested.real)[s]) : !is_missing((record.*tested.integer)[s]);
   }
 };

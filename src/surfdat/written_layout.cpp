@@ -93,6 +93,14 @@ std::int32_t integer_field(const char* field) { return integer_field_value<integ
 
 }  // namespace
 
+float real_in_written_layout(std::string_view station_line, std::size_t position) {
+  return real_field(station_line.data() + station_fields[position].offset);
+}
+
+std::int32_t integer_in_written_layout(std::string_view station_line, std::size_t position) {
+  return integer_field(station_line.data() + station_fields[position].offset);
+}
+
 void read_written_values(std::string_view station_line, std::uint8_t values, SurfRecord& r, std::size_t s) {
   const char* line = station_line.data();
   const auto& f = station_fields;

@@ -1,6 +1,6 @@
 // Fuzz target: the time-step fast paths against the general rules. The
 // first byte chooses the layout (bit 0: sub-hourly) and the number of
-// stations, the next three the stations whose values are wanted (the top
+// stations, the next three the stations whose values are compared (the top
 // four bits: which of their values, and whether both ways change them before
 // writing), the rest is the file of time steps. Both ways must read the same
 // values, write the same bytes and end the same way, with the same

@@ -37,7 +37,8 @@ struct PathOutcome {
 struct StepShape {
   bool subhourly = false;
   std::int32_t n_stations = 1;
-  std::uint32_t wanted = surfdat::every_station;      // for the fast way
+  // The stations and values the two ways are compared on.
+  std::uint32_t wanted = surfdat::every_station;
   std::uint8_t wanted_values = surfdat::every_value;  // of the wanted stations
   // Both ways change each wanted value of a wanted station before writing
   // it: a real to 2v - 1, an integer to v / 2 + 1 (some then no longer fit).
@@ -94,7 +95,10 @@ inline std::string file_bytes(int fd) {
   return bytes;
 }
 
-inline std::string step_values(const surfdat::SurfRecord& r, const StepShape& shape) {
+// A held station's values are read from its line, as the program reads them.
+inline std::string step_values(const surfdat::SurfRecord& record, const StepShape& shape) {
+  surfdat::SurfRecord r = record;
+  r.release_held_from(1);
   std::string values;
   auto add = [&values](const auto& value) { values.append(reinterpret_cast<const char*>(&value), sizeof value); };
   for (auto field : {r.beg_year, r.beg_jday, r.beg_hour, r.beg_sec, r.end_year, r.end_jday, r.end_hour, r.end_sec}) {
@@ -110,15 +114,13 @@ inline std::string step_values(const surfdat::SurfRecord& r, const StepShape& sh
   return values;
 }
 
-// Reads every time step of `input` into records that want the stations
-// `record_wants` (and of them the values `record_values`) and writes it out
-// again, with read_step(unit, record, previous) -> bool (false at the end of
-// the file) and write_step(unit, record). As the program does, the time
-// steps are read into two records in turn, `previous` the other one (none
-// for the first time step).
+// Reads every time step of `input` and writes it out again, with
+// read_step(unit, record, previous) -> bool (false at the end of the file)
+// and write_step(unit, record). As the program does, the time steps are read
+// into two records in turn, `previous` the other one (none for the first
+// time step).
 template <class ReadStep, class WriteStep>
-PathOutcome copy_steps(std::string_view input, const StepShape& shape, std::uint32_t record_wants,
-                       std::uint8_t record_values, ReadStep read_step, WriteStep write_step) {
+PathOutcome copy_steps(std::string_view input, const StepShape& shape, ReadStep read_step, WriteStep write_step) {
   using textio::Unit;
   PathOutcome outcome;
   int out_fd = memory_file("");
@@ -126,7 +128,6 @@ PathOutcome copy_steps(std::string_view input, const StepShape& shape, std::uint
     Unit in({.number = textio::unit_no::input, .name = "in", .handle = memory_file(input), .owns_handle = true});
     Unit out({.number = textio::unit_no::output, .name = "out", .handle = out_fd, .owns_handle = false});
     surfdat::SurfRecord records[2];
-    for (surfdat::SurfRecord& record : records) record.want_only(record_wants, record_values);
     const surfdat::SurfRecord* previous = nullptr;
     try {
       // Bounded: a file of empty time steps ("/" lines) is long but finite.
@@ -154,7 +155,7 @@ PathOutcome copy_steps(std::string_view input, const StepShape& shape, std::uint
 // time step before, one fixed-format write of each of its lines.
 inline PathOutcome general_path(std::string_view input, const StepShape& shape) {
   return copy_steps(
-      input, shape, surfdat::every_station, surfdat::every_value,
+      input, shape,
       [&shape](textio::Unit& in, surfdat::SurfRecord& r, const surfdat::SurfRecord* previous) {
         if (previous != nullptr) r = *previous;
         textio::Doing doing("in rds, reading a time step");
@@ -175,7 +176,7 @@ inline PathOutcome general_path(std::string_view input, const StepShape& shape) 
 inline PathOutcome fast_path(std::string_view input, const StepShape& shape) {
   std::int32_t subhourly = shape.subhourly ? 1 : 0;
   return copy_steps(
-      input, shape, shape.wanted, shape.wanted_values,
+      input, shape,
       [&](textio::Unit& in, surfdat::SurfRecord& r, const surfdat::SurfRecord* previous) {
         std::int32_t end_of_file = 0;
         surfdat::rds(subhourly, shape.n_stations, in, r, end_of_file, previous);

@@ -178,7 +178,7 @@ const FileCase file_cases[] = {
     {"commas", {false, 1, 0}, "1995,1,1\n2.5,270,9999,5,283.15,75,1013.2,1\n"},
     {"leading_comma_after_a_line", {false, 2, 0}, "1995 1 1\n" + canonical + "\n,2.5 270 9999 5 283.15 75 1013.2 1\n"},
     {"slash_keeps_earlier_step", {false, 2, 0}, "1995 1 1\n" + canonical + "\n" + canonical + "\n1995 1 2\n1.0 /\n"},
-    {"slash_on_wanted_station", {false, 2, 2}, "1995 1 1\n" + canonical + "\n" + canonical + "\n1995 1 2\n/\n"},
+    {"slash_on_compared_station", {false, 2, 2}, "1995 1 1\n" + canonical + "\n" + canonical + "\n1995 1 2\n/\n"},
     {"repeat_count", {false, 1, 0}, "1995 1 1\n8*1\n"},
     {"empty_lines", {false, 1, 1}, "\n1995 1 1\n\n" + canonical + "\n"},
     {"end_inside_a_step", {false, 2, 1}, "1995 1 1\n" + canonical + "\n" + canonical + "\n1995 1 2\n" + canonical},
@@ -201,10 +201,10 @@ TEST(TimeStepFastPath, GeneralFormsReadAndWriteAsTheGeneralRules) {
   }
 }
 
-// A run converts only the values it wants of the stations it wants, and
-// writes a held line again with just its changed values written anew: the
-// same values and bytes as the general rules, whichever values are wanted,
-// changed or not, a changed one fitting its field or not.
+// Held lines read as the general rules read them, whichever stations and
+// values are looked at, and a held station changed (released first, as a
+// fill releases it) is written as the general rules write it: the same
+// values and bytes either way, a changed value fitting its field or not.
 TEST(TimeStepFastPath, WantedValuesReadAndChangeAsTheGeneralRules) {
   namespace bit = value_bit;
   const std::uint8_t value_sets[] = {every_value, bit::wind_speed | bit::wind_dir, bit::temperature,
@@ -232,38 +232,36 @@ TEST(TimeStepFastPath, WantedValuesReadAndChangeAsTheGeneralRules) {
 }
 
 TEST(TimeStepFastPath, SlashAfterAHeldLineKeepsItsValues) {
-  // Station 1 is not wanted, so its first line is only held; the second
-  // step's "/" leaves all but its first value as they were.
+  // The first line is only held; the second step's "/" leaves all but its
+  // first value as they were.
   StepShape shape{.subhourly = false, .n_stations = 1, .wanted = 0};
   auto fast = fast_path("1995 1 1\n" + canonical + "\n1995 1 2\n1.0 /\n", shape);
   EXPECT_EQ(fast.written,
             "1995   1   1\r\n" + canonical + "\r\n1995   1   2\r\n    1.000" + canonical.substr(9) + "\r\n");
 }
 
-TEST(TimeStepFastPath, HeldWantedStationReleasedAndChangedIsWrittenFromItsValues) {
+TEST(TimeStepFastPath, HeldStationReleasedAndChangedIsWrittenFromItsValues) {
   using textio::Unit;
-  // Its other values converted at once or only when it is released, only
-  // the changed one is written otherwise than it was read.
-  for (std::uint8_t values : {every_value, value_bit::temperature}) {
-    int in_fd = testing_support::memory_file("1995 1 1\n" + canonical + "\n" + canonical + "\n");
-    int out_fd = testing_support::memory_file("");
-    {
-      Unit in({.number = 9, .name = "in", .handle = in_fd, .owns_handle = true});
-      Unit out({.number = 10, .name = "out", .handle = out_fd, .owns_handle = false});
-      SurfRecord record;
-      record.want_only(station_bit(2), values);
-      std::int32_t end_of_file = 0;
-      rds(0, 2, in, record, end_of_file);
-      record.release_held(2);
-      record.temperature[1] = -1.25F;
-      wrs(0, 2, out, record);
-      out.close();
-    }
-    EXPECT_EQ(testing_support::file_bytes(out_fd), "1995   1   1\r\n" + canonical + "\r\n" + canonical.substr(0, 29) +
-                                                       "  -1.250" + canonical.substr(37) + "\r\n")
-        << int{values};
-    ::close(out_fd);
+  // Its values read from its line when it is released, only the changed one
+  // is written otherwise than it was read.
+  int in_fd = testing_support::memory_file("1995 1 1\n" + canonical + "\n" + canonical + "\n");
+  int out_fd = testing_support::memory_file("");
+  {
+    Unit in({.number = 9, .name = "in", .handle = in_fd, .owns_handle = true});
+    Unit out({.number = 10, .name = "out", .handle = out_fd, .owns_handle = false});
+    SurfRecord record;
+    std::int32_t end_of_file = 0;
+    rds(0, 2, in, record, end_of_file);
+    ASSERT_TRUE(record.holds(1));
+    record.release_held(2);
+    EXPECT_FALSE(record.holds(1));
+    record.temperature[1] = -1.25F;
+    wrs(0, 2, out, record);
+    out.close();
   }
+  EXPECT_EQ(testing_support::file_bytes(out_fd), "1995   1   1\r\n" + canonical + "\r\n" + canonical.substr(0, 29) +
+                                                     "  -1.250" + canonical.substr(37) + "\r\n");
+  ::close(out_fd);
 }
 
 // F8.3 of an integer number of thousandths t, by the rules: "-" when t < 0,
