@@ -1,7 +1,6 @@
 #include "report/take_inventory.hpp"
 
 #include <array>
-#include <string_view>
 #include <vector>
 
 #include "gapfill/gap_tracker.hpp"
