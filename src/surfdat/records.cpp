@@ -23,7 +23,7 @@ void rds(std::int32_t subhourly, std::int32_t n_stations, textio::Unit& file, Su
     end_of_file = 1;
     return;
   }
-  const bool time_read = next_hour || read_time_line(line, subhourly != 0, before, r);
+  const bool time_read = next_hour || read_time_line(line, subhourly != 0, r);
   std::int32_t s = 0;
   if (time_read) {
     for (; s < n_stations; ++s) {

@@ -83,12 +83,7 @@ bool read_next_station_line_in_layout(textio::Unit& file, std::int32_t s, SurfRe
   return true;
 }
 
-bool read_time_line(std::string_view line, bool subhourly, const SurfRecord* before, SurfRecord& record) {
-  const HeldLines& held_before = before != nullptr ? before->held : record.held;
-  if (std::optional<std::int32_t> hour; !subhourly && (hour = hour_of_held_day(line, held_before))) {
-    take_hour_of_held_day(line, *hour, held_before, record);
-    return true;
-  }
+bool read_time_line(std::string_view line, bool subhourly, SurfRecord& record) {
   if (time_line_in_written_layout(line, subhourly)) {
     // Read straight into place: its fields are stored and loaded one by one.
     read_written_time_line(line, subhourly, record.held.time_read);

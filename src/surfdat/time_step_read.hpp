@@ -14,10 +14,8 @@ namespace palbrex::surfdat {
 // the general read would give it, and true is returned. Otherwise the
 // record is unchanged and the general rules must read on from that line.
 
-// The time line: 3 integers, or 8 for sub-hourly files. `before` is the
-// time step before; when none is given, the record itself is taken to hold
-// it (a record read into again and again does).
-bool read_time_line(std::string_view line, bool subhourly, const SurfRecord* before, SurfRecord& record);
+// The time line: 3 integers, or 8 for sub-hourly files.
+bool read_time_line(std::string_view line, bool subhourly, SurfRecord& record);
 
 // The line of the station at 0-based position `s`. A line exactly as wrs
 // would write it is held as that text, without converting its values.
@@ -27,8 +25,11 @@ bool read_station_line(std::string_view line, std::int32_t s, SurfRecord& record
 // next line, when it is what the layout writes and needs no more than the
 // checks below, is read and taken as the functions above take it; otherwise
 // nothing is read and false is returned.
-// An hourly time line of the year and day of the time line before (as
-// above), held in the written layout, with a new hour.
+// An hourly time line of the year and day of the time line before, held in
+// the written layout, with a new hour. The time line before is that of
+// `before`; when none is given, the record itself is taken to hold it (a
+// record read into again and again does). A line this does not take is
+// taken by read_time_line all the same.
 bool read_next_hour_of_held_day(textio::Unit& file, const SurfRecord* before, SurfRecord& record);
 // A station line in the written layout.
 bool read_next_station_line_in_layout(textio::Unit& file, std::int32_t s, SurfRecord& record);
