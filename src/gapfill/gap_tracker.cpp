@@ -29,25 +29,23 @@ FillPlan::FillPlan(const surfdat::Variable& variable, std::size_t station, std::
 }
 
 void FillPlan::apply(SurfRecord& record, std::int32_t i) const {
-  // The station's line is then written from its values, no longer as read.
-  record.release_held(static_cast<std::int32_t>(station_) + 1);
   for (std::size_t f = 0; f < variable_->owned().size(); ++f) {
     const surfdat::OwnedField& owned = variable_->owned()[f];
     switch (owned.fill) {
       case Fill::real:
-        (record.*owned.field.real)[station_] = real_[f].value(i);
+        owned.field.set(record, station_, real_[f].value(i));
         break;
       case Fill::direction:
-        (record.*owned.field.real)[station_] = direction_[f].value(i);
+        owned.field.set(record, station_, direction_[f].value(i));
         break;
       case Fill::integer:
-        (record.*owned.field.integer)[station_] = integer_[f].value(i);
+        owned.field.set(record, station_, integer_[f].value(i));
         break;
       case Fill::closing:
         if (owned.field.real != nullptr) {
-          (record.*owned.field.real)[station_] = closing_.real[f];
+          owned.field.set(record, station_, closing_.real[f]);
         } else {
-          (record.*owned.field.integer)[station_] = closing_.integer[f];
+          owned.field.set(record, station_, closing_.integer[f]);
         }
         break;
     }

@@ -32,14 +32,20 @@ bool fits_layout(std::int32_t subhourly, std::int32_t n_stations, const SurfReco
                 apart_i5(r.beg_sec) && apart_i5(r.end_sec);
   }
   if (!time_fits) return false;
-  // A line held is in the layout and its values are those it shows, which
-  // fit. Only the other stations' values are looked at.
+  // A line held is in the layout: the values it shows fit. Only the values
+  // set since, and those of the other stations, are looked at.
   const std::uint32_t stations = station_bit(n_stations + 1) - 1;
-  for (std::uint32_t check = stations & ~r.held.stations; check != 0; check &= check - 1) {
+  for (std::uint32_t check = stations; check != 0; check &= check - 1) {
     const auto s = static_cast<std::size_t>(std::countr_zero(check));
-    if (!(fits_f83(r.wind_speed[s]) && fits_f83(r.wind_dir[s]) && fits_i4(r.cloud_aux[s]) &&
-          fits_i4(r.cloud_cover[s]) && fits_f83(r.temperature[s]) && fits_i4(r.rel_humidity[s]) &&
-          fits_f83(r.pressure[s]) && fits_i4(r.obs_code[s]))) {
+    const std::uint8_t values = r.holds(s) ? r.held.changed[s] : every_value;
+    if (values == 0) continue;
+    auto fits = [values](std::uint8_t value, bool fit) { return (values & value) == 0 || fit; };
+    if (!(fits(value_bit::wind_speed, fits_f83(r.wind_speed[s])) &&
+          fits(value_bit::wind_dir, fits_f83(r.wind_dir[s])) && fits(value_bit::cloud_aux, fits_i4(r.cloud_aux[s])) &&
+          fits(value_bit::cloud_cover, fits_i4(r.cloud_cover[s])) &&
+          fits(value_bit::temperature, fits_f83(r.temperature[s])) &&
+          fits(value_bit::rel_humidity, fits_i4(r.rel_humidity[s])) &&
+          fits(value_bit::pressure, fits_f83(r.pressure[s])) && fits(value_bit::obs_code, fits_i4(r.obs_code[s])))) {
       return false;
     }
   }

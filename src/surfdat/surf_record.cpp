@@ -28,7 +28,8 @@ void SurfRecord::release_held(std::int32_t stn_index) {
   std::uint32_t bit = station_bit(stn_index);
   if ((held.stations & bit) == 0) return;
   const auto s = static_cast<std::size_t>(stn_index - 1);
-  read_written_values(held_line(s), every_value, *this, s);
+  read_written_values(held_line(s), static_cast<std::uint8_t>(~held.changed[s]), *this, s);
+  held.changed[s] = 0;
   held.stations &= ~bit;
 }
 
@@ -46,6 +47,7 @@ void SurfRecord::keep_from(const SurfRecord& other, std::int32_t stn_index, bool
     std::uint32_t bit = station_bit(stn_index);
     set_station(stn_index, other.station(stn_index));
     held.text[i] = other.held.text[i];
+    held.changed[i] = other.held.changed[i];
     held.stations = (held.stations & ~bit) | (other.held.stations & bit);
   }
 }

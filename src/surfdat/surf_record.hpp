@@ -54,11 +54,14 @@ inline constexpr std::uint8_t every_value = 0xFF;
 // Station lines of a time step kept as the text they were read as, because
 // they are already exactly as wrs would write them for their values, and
 // written from that text again. Their values are not converted: whoever
-// needs one reads it from the text (Field::real_value and the like), and
-// whoever changes one releases the station first (SurfRecord::release_held).
+// needs one reads it from the text (Field::real_value and the like). A value
+// set anew is kept in the record and marked (SurfRecord::value_changed); the
+// line is then written with just that value written anew in its columns.
 struct HeldLines {
   std::uint32_t stations = 0;  // station_bit of each station held
   std::array<std::array<char, station_line_width>, max_stations> text;
+  // Of each held station, the values (value_bit) set since it was read.
+  std::array<std::uint8_t, max_stations> changed{};
 
   // The time line likewise, written again while the time fields are those
   // read from it. Its width; 0 when it is not held.
@@ -93,12 +96,22 @@ struct SurfRecord {
   PerStation<std::int32_t> obs_code{};
 
   // The stations whose line is exactly as wrs would write it are held as
-  // that text; the arrays above hold nothing in particular for them.
+  // that text; the arrays above hold only their values set since.
   HeldLines held;
 
   // Whether the station at 0-based position `s` is held, and its line.
   [[nodiscard]] bool holds(std::size_t s) const { return (held.stations >> s & 1U) != 0; }
   [[nodiscard]] std::string_view held_line(std::size_t s) const { return {held.text[s].data(), held.text[s].size()}; }
+  // Whether the value `bit` (value_bit) of that station is the one its held
+  // line shows, not one in the arrays.
+  [[nodiscard]] bool in_held_line(std::size_t s, std::uint8_t bit) const {
+    return holds(s) && (held.changed[s] & bit) == 0;
+  }
+  // Whoever sets a value in the arrays calls this: of a held station the
+  // value is then the one set, written anew in its columns.
+  void value_changed(std::size_t s, std::uint8_t bit) {
+    if (holds(s)) held.changed[s] |= bit;
+  }
 
   // The time fields in the order of the time line: for hourly files year,
   // day and hour, then zeros.

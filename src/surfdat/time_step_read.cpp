@@ -57,7 +57,9 @@ void take_hour_of_held_day(std::string_view line, std::int32_t hour, const HeldL
 
 // A line in the written layout is held as its text, its values unconverted.
 void hold_station_line(std::string_view line, std::int32_t s, SurfRecord& record) {
-  std::memcpy(record.held.text[static_cast<std::size_t>(s)].data(), line.data(), station_line_width);
+  const auto at = static_cast<std::size_t>(s);
+  std::memcpy(record.held.text[at].data(), line.data(), station_line_width);
+  record.held.changed[at] = 0;
   record.held.stations |= station_bit(s + 1);
 }
 

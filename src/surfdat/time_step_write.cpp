@@ -52,14 +52,31 @@ char* put_time_line(char* line, const SurfRecord& r, bool subhourly, bool& fit) 
   return end_line(line + width);
 }
 
-// A held line is what the general path writes for its values: copied. The
-// others are formatted in full.
+// A held line is what the general path writes for the values read: copied,
+// with only the values set since written anew in their columns. The others
+// are formatted in full.
 char* put_station_line(char* line, const SurfRecord& r, std::int32_t stn_index, bool& fit) {
   auto s = static_cast<std::size_t>(stn_index - 1);
   const auto& f = station_fields;
   Fields values{line};
-  if ((r.held.stations & station_bit(stn_index)) != 0) {
+  if (r.holds(s)) {
     std::memcpy(line, r.held.text[s].data(), station_line_width);
+    if (const std::uint8_t changed = r.held.changed[s]; changed != 0) {
+      auto renew = [&values, changed](std::uint8_t value, LineField field, auto now) {
+        if ((changed & value) == 0) return;
+        std::memset(values.line + field.offset, ' ', static_cast<std::size_t>(field.width));
+        values.put(field, now);
+      };
+      namespace bit = value_bit;
+      renew(bit::wind_speed, f[0], r.wind_speed[s]);
+      renew(bit::wind_dir, f[1], r.wind_dir[s]);
+      renew(bit::cloud_aux, f[2], r.cloud_aux[s]);
+      renew(bit::cloud_cover, f[3], r.cloud_cover[s]);
+      renew(bit::temperature, f[4], r.temperature[s]);
+      renew(bit::rel_humidity, f[5], r.rel_humidity[s]);
+      renew(bit::pressure, f[6], r.pressure[s]);
+      renew(bit::obs_code, f[7], r.obs_code[s]);
+    }
   } else {
     std::memset(line, ' ', station_line_width);
     values.put(f[0], r.wind_speed[s]);

@@ -21,12 +21,21 @@ struct Field {
   // Its place among the eight values of a station line.
   [[nodiscard]] std::size_t position() const { return static_cast<std::size_t>(std::countr_zero(bit)); }
   // Its value at the station at 0-based position `s`: of a held station,
-  // read from its line.
+  // read from its line unless set since.
   [[nodiscard]] float real_value(const SurfRecord& record, std::size_t s) const {
-    return record.holds(s) ? real_in_written_layout(record.held_line(s), position()) : (record.*real)[s];
+    return record.in_held_line(s, bit) ? real_in_written_layout(record.held_line(s), position()) : (record.*real)[s];
   }
   [[nodiscard]] std::int32_t integer_value(const SurfRecord& record, std::size_t s) const {
-    return record.holds(s) ? integer_in_written_layout(record.held_line(s), position()) : (record.*integer)[s];
+    return record.in_held_line(s, bit) ? integer_in_written_layout(record.held_line(s), position())
+                                       : (record.*integer)[s];
+  }
+  void set(SurfRecord& record, std::size_t s, float value) const {
+    (record.*real)[s] = value;
+    record.value_changed(s, bit);
+  }
+  void set(SurfRecord& record, std::size_t s, std::int32_t value) const {
+    (record.*integer)[s] = value;
+    record.value_changed(s, bit);
   }
 };
 
@@ -58,7 +67,7 @@ struct Variable {
   // Whether the tested value of the station at 0-based position `s` is
   // there; of a held station, seen in its line without converting it.
   [[nodiscard]] bool present(const SurfRecord& record, std::size_t s) const {
-    if (record.holds(s)) return !missing_in_written_layout(record.held_line(s), tested.position());
+    if (record.in_held_line(s, tested.bit)) return !missing_in_written_layout(record.held_line(s), tested.position());
     return tested.real != nullptr ? !is_missing((record.*tested.real)[s]) : !is_missing((record.*tested.integer)[s]);
   }
 };

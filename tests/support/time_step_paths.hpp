@@ -60,20 +60,26 @@ void for_each_station_value(Record& r, Visit visit) {
   visit(bit::obs_code, r.obs_code);
 }
 
-// The change of StepShape::change_wanted, on the values a shape wants.
-// Each station is released first, as the program releases a station it fills.
+// The change of StepShape::change_wanted, on the values a shape wants: each
+// value read as the program reads it (from a held line unless set since),
+// and set as the program sets it, marked as changed.
 inline void change_wanted_values(surfdat::SurfRecord& r, const StepShape& shape) {
+  surfdat::SurfRecord read = r;
+  read.release_held_from(1);
   for (std::size_t s = 0; s < static_cast<std::size_t>(shape.n_stations); ++s) {
-    if ((shape.wanted & surfdat::station_bit(static_cast<std::int32_t>(s) + 1)) == 0) continue;
-    r.release_held(static_cast<std::int32_t>(s) + 1);
-    for_each_station_value(r, [&](std::uint8_t bit, auto& values) {
+    const std::int32_t stn_index = static_cast<std::int32_t>(s) + 1;
+    if ((shape.wanted & surfdat::station_bit(stn_index)) == 0) continue;
+    for_each_station_value(read, [&](std::uint8_t bit, auto& values) {
       if ((shape.wanted_values & bit) == 0) return;
+      r.value_changed(s, bit);
       if constexpr (std::is_same_v<decltype(values[s] + 0), float>) {
         values[s] = values[s] * 2.0F - 1.0F;
       } else {
         values[s] = values[s] / 2 + 1;
       }
     });
+    // The values not changed are those of the held line still.
+    r.set_station(stn_index, read.station(stn_index));
   }
 }
 

@@ -202,9 +202,9 @@ TEST(TimeStepFastPath, GeneralFormsReadAndWriteAsTheGeneralRules) {
 }
 
 // Held lines read as the general rules read them, whichever stations and
-// values are looked at, and a held station changed (released first, as a
-// fill releases it) is written as the general rules write it: the same
-// values and bytes either way, a changed value fitting its field or not.
+// values are looked at, and a held station with values changed is written
+// as the general rules write it: the same values and bytes either way, a
+// changed value fitting its field or not.
 TEST(TimeStepFastPath, WantedValuesReadAndChangeAsTheGeneralRules) {
   namespace bit = value_bit;
   const std::uint8_t value_sets[] = {every_value, bit::wind_speed | bit::wind_dir, bit::temperature,
@@ -240,28 +240,34 @@ TEST(TimeStepFastPath, SlashAfterAHeldLineKeepsItsValues) {
             "1995   1   1\r\n" + canonical + "\r\n1995   1   2\r\n    1.000" + canonical.substr(9) + "\r\n");
 }
 
-TEST(TimeStepFastPath, HeldStationReleasedAndChangedIsWrittenFromItsValues) {
+TEST(TimeStepFastPath, ChangedValueOfAHeldStationIsWrittenAnew) {
   using textio::Unit;
-  // Its values read from its line when it is released, only the changed one
-  // is written otherwise than it was read.
-  int in_fd = testing_support::memory_file("1995 1 1\n" + canonical + "\n" + canonical + "\n");
-  int out_fd = testing_support::memory_file("");
-  {
-    Unit in({.number = 9, .name = "in", .handle = in_fd, .owns_handle = true});
-    Unit out({.number = 10, .name = "out", .handle = out_fd, .owns_handle = false});
-    SurfRecord record;
-    std::int32_t end_of_file = 0;
-    rds(0, 2, in, record, end_of_file);
-    ASSERT_TRUE(record.holds(1));
-    record.release_held(2);
-    EXPECT_FALSE(record.holds(1));
-    record.temperature[1] = -1.25F;
-    wrs(0, 2, out, record);
-    out.close();
+  // Marked as changed, only that value is written anew in the held line;
+  // released first, the line is written from its values read at release:
+  // the same bytes.
+  for (bool release : {false, true}) {
+    int in_fd = testing_support::memory_file("1995 1 1\n" + canonical + "\n" + canonical + "\n");
+    int out_fd = testing_support::memory_file("");
+    {
+      Unit in({.number = 9, .name = "in", .handle = in_fd, .owns_handle = true});
+      Unit out({.number = 10, .name = "out", .handle = out_fd, .owns_handle = false});
+      SurfRecord record;
+      std::int32_t end_of_file = 0;
+      rds(0, 2, in, record, end_of_file);
+      ASSERT_TRUE(record.holds(1));
+      if (release) record.release_held(2);
+      EXPECT_EQ(record.holds(1), !release);
+      record.temperature[1] = -1.25F;
+      record.value_changed(1, value_bit::temperature);
+      wrs(0, 2, out, record);
+      out.close();
+    }
+    EXPECT_EQ(testing_support::file_bytes(out_fd), "1995   1   1\r\n" + canonical + "\r\n" +
+                                                       canonical.substr(0, 29) + "  -1.250" + canonical.substr(37) +
+                                                       "\r\n")
+        << release;
+    ::close(out_fd);
   }
-  EXPECT_EQ(testing_support::file_bytes(out_fd), "1995   1   1\r\n" + canonical + "\r\n" + canonical.substr(0, 29) +
-                                                     "  -1.250" + canonical.substr(37) + "\r\n");
-  ::close(out_fd);
 }
 
 // F8.3 of an integer number of thousandths t, by the rules: "-" when t < 0,
