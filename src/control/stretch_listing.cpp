@@ -44,8 +44,7 @@ void StretchListing::open(std::size_t s, std::int64_t seq, const surfdat::SurfRe
   Stretch& stretch = stretches_.emplace_back();
   stretch.series = s;
   stretch.first = seq;
-  stretch.where = "in replace, handling the gap that opens at the time step " + std::to_string(step.end_year) + " " +
-                  std::to_string(step.end_jday) + " " + std::to_string(step.end_hour);
+  stretch.opens_at = {step.end_year, step.end_jday, step.end_hour};
   open_[s] = &stretch;
   writing_[s].push_back(&stretch);
   if (one_series_) put_separators(list_);
@@ -138,7 +137,12 @@ void StretchListing::put_whole(const Stretch& stretch) {
   written_.put(stretch.first, stretch.last, list_);
 }
 
-std::string StretchListing::where() const { return stretches_.empty() ? std::string() : stretches_.front().where; }
+std::string StretchListing::where() const {
+  if (stretches_.empty()) return {};
+  const std::array<std::int32_t, 3>& at = stretches_.front().opens_at;
+  return "in replace, handling the gap that opens at the time step " + std::to_string(at[0]) + " " +
+         std::to_string(at[1]) + " " + std::to_string(at[2]);
+}
 
 StretchTally StretchListing::tally() const { return tally_; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <limits>
@@ -63,7 +64,7 @@ class StretchListing {
     std::int64_t last = open_end;
     std::int32_t length = 0;
     bool filled = false;
-    std::string where;
+    std::array<std::int32_t, 3> opens_at;  // year, day and hour, for a diagnostic
     WaitingRows::Held rows;  // its change-log rows while stretches before it are still to be put
   };
 
