@@ -35,6 +35,7 @@ void SurfRecord::release_held(std::int32_t stn_index) {
 
 void SurfRecord::keep_from(const SurfRecord& other, std::int32_t stn_index, bool with_time) {
   if (with_time) {
+    held.time_width = 0;
     beg_year = other.beg_year;
     beg_jday = other.beg_jday;
     beg_hour = other.beg_hour;

@@ -63,8 +63,9 @@ struct HeldLines {
   // Of each held station, the values (value_bit) set since it was read.
   std::array<std::uint8_t, max_stations> changed{};
 
-  // The time line likewise, written again while the time fields are those
-  // read from it. Its width; 0 when it is not held.
+  // The time line likewise, written again as it was read; whoever sets the
+  // time fields otherwise sets its width to 0. Its width; 0 when it is not
+  // held. The fields as read, in the order of the line.
   std::size_t time_width = 0;
   std::array<char, subhourly_time_line_width> time_text;
   std::array<std::int32_t, 8> time_read;
@@ -117,8 +118,6 @@ struct SurfRecord {
   // day and hour, then zeros.
   [[nodiscard]] std::array<std::int32_t, 8> time_line_fields(bool subhourly) const;
   void set_time_line_fields(bool subhourly, const std::array<std::int32_t, 8>& fields);
-  // Whether the time fields are `fields`, in the order of the time line.
-  [[nodiscard]] bool time_line_fields_are(bool subhourly, const std::array<std::int32_t, 8>& fields) const;
 
   // The values of the station at 1-based position `stn_index` as the arrays
   // hold them.
@@ -141,16 +140,6 @@ struct SurfRecord {
 inline std::array<std::int32_t, 8> SurfRecord::time_line_fields(bool subhourly) const {
   if (subhourly) return {beg_year, beg_jday, beg_hour, beg_sec, end_year, end_jday, end_hour, end_sec};
   return {end_year, end_jday, end_hour, 0, 0, 0, 0, 0};
-}
-
-// Field by field, not as an array made first: no stores read back at once by
-// wider loads.
-inline bool SurfRecord::time_line_fields_are(bool subhourly, const std::array<std::int32_t, 8>& f) const {
-  if (subhourly) {
-    return beg_year == f[0] && beg_jday == f[1] && beg_hour == f[2] && beg_sec == f[3] && end_year == f[4] &&
-           end_jday == f[5] && end_hour == f[6] && end_sec == f[7];
-  }
-  return end_year == f[0] && end_jday == f[1] && end_hour == f[2];
 }
 
 inline void SurfRecord::set_time_line_fields(bool subhourly, const std::array<std::int32_t, 8>& f) {

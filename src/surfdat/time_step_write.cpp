@@ -34,7 +34,7 @@ char* end_line(char* at) {
 // `fit` becomes false when a field does not fit.
 char* put_time_line(char* line, const SurfRecord& r, bool subhourly, bool& fit) {
   const std::size_t width = time_line_width(subhourly);
-  if (r.held.time_width == width && r.time_line_fields_are(subhourly, r.held.time_read)) {
+  if (r.held.time_width == width) {
     // Of a width known here, so that the copy is a few stores.
     if (subhourly) {
       std::memcpy(line, r.held.time_text.data(), subhourly_time_line_width);
