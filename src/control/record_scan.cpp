@@ -193,8 +193,8 @@ StretchTally record_scan(const std::vector<surfdat::Series>& series, std::int32_
   Scan scan(series, hour_limit, facts, files, log ? &*log : nullptr);
 
   // Read in turn into two records, so the one before stays at hand. Lines
-  // in the written layout go through as they were read, their values
-  // converted only where a series needs them.
+  // in the written layout go through as they were read, a series reading
+  // the values it needs from their text.
   SurfRecord records[2];
   const SurfRecord* previous = nullptr;
   std::int32_t end_of_file = 0;

@@ -33,19 +33,19 @@ void FillPlan::apply(SurfRecord& record, std::int32_t i) const {
     const surfdat::OwnedField& owned = variable_->owned()[f];
     switch (owned.fill) {
       case Fill::real:
-        owned.field.set(record, station_, real_[f].value(i));
+        owned.field.set_real(record, station_, real_[f].value(i));
         break;
       case Fill::direction:
-        owned.field.set(record, station_, direction_[f].value(i));
+        owned.field.set_real(record, station_, direction_[f].value(i));
         break;
       case Fill::integer:
-        owned.field.set(record, station_, integer_[f].value(i));
+        owned.field.set_integer(record, station_, integer_[f].value(i));
         break;
       case Fill::closing:
         if (owned.field.real != nullptr) {
-          owned.field.set(record, station_, closing_.real[f]);
+          owned.field.set_real(record, station_, closing_.real[f]);
         } else {
-          owned.field.set(record, station_, closing_.integer[f]);
+          owned.field.set_integer(record, station_, closing_.integer[f]);
         }
         break;
     }

@@ -42,6 +42,7 @@ void rds(std::int32_t subhourly, std::int32_t n_stations, textio::Unit& file, Su
   }
   // Values the general read does not reach keep the ones they had.
   if (before != nullptr) r.keep_from(*before, s + 1, !time_read);
+  // keep_from drops the held time line too; this is for a first time step.
   if (!time_read) r.held.time_width = 0;
   r.release_held_from(s + 1);
   textio::FreeReader read(file, textio::FreeReader::AtEnd::branch, line, time_read);

@@ -29,11 +29,12 @@ struct Field {
     return record.in_held_line(s, bit) ? integer_in_written_layout(record.held_line(s), position())
                                        : (record.*integer)[s];
   }
-  void set(SurfRecord& record, std::size_t s, float value) const {
+  // Sets it, a real field's or an integer field's.
+  void set_real(SurfRecord& record, std::size_t s, float value) const {
     (record.*real)[s] = value;
     record.value_changed(s, bit);
   }
-  void set(SurfRecord& record, std::size_t s, std::int32_t value) const {
+  void set_integer(SurfRecord& record, std::size_t s, std::int32_t value) const {
     (record.*integer)[s] = value;
     record.value_changed(s, bit);
   }

@@ -19,12 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   StepShape shape;
   shape.subhourly = (data[0] & 1) != 0;
   shape.n_stations = 1 + (data[0] >> 1) % palbrex::surfdat::max_stations;
-  shape.wanted =
+  shape.compared =
       (data[1] | std::uint32_t{data[2]} << 8 | std::uint32_t{data[3]} << 16) & palbrex::surfdat::every_station;
   // Every value, those of each variable, and two other sets.
   constexpr std::uint8_t value_sets[8] = {0xFF, 0x03, 0x10, 0x20, 0x0C, 0x40, 0x50, 0x82};
-  shape.wanted_values = value_sets[data[3] >> 5];
-  shape.change_wanted = (data[3] & 0x10) != 0;
+  shape.compared_values = value_sets[data[3] >> 5];
+  shape.change_compared = (data[3] & 0x10) != 0;
   std::string_view file(reinterpret_cast<const char*>(data + 4), size - 4);
   auto fast = palbrex::testing_support::fast_path(file, shape);
   auto general = palbrex::testing_support::general_path(file, shape);

@@ -25,7 +25,7 @@
 namespace palbrex::testing_support {
 
 // What one way made of the file: the bytes written, each time step's time
-// fields and the values of the wanted stations, and how the reading ended.
+// fields and the values of the compared stations, and how the reading ended.
 struct PathOutcome {
   std::string written;
   std::vector<std::string> steps;  // the values of each step as raw bytes
@@ -38,11 +38,11 @@ struct StepShape {
   bool subhourly = false;
   std::int32_t n_stations = 1;
   // The stations and values the two ways are compared on.
-  std::uint32_t wanted = surfdat::every_station;
-  std::uint8_t wanted_values = surfdat::every_value;  // of the wanted stations
-  // Both ways change each wanted value of a wanted station before writing
+  std::uint32_t compared = surfdat::every_station;
+  std::uint8_t compared_values = surfdat::every_value;  // of the compared stations
+  // Both ways change each compared value of a compared station before writing
   // it: a real to 2v - 1, an integer to v / 2 + 1 (some then no longer fit).
-  bool change_wanted = false;
+  bool change_compared = false;
 };
 
 // Calls visit(value_bit, values) with each of the record's eight arrays of
@@ -60,17 +60,17 @@ void for_each_station_value(Record& r, Visit visit) {
   visit(bit::obs_code, r.obs_code);
 }
 
-// The change of StepShape::change_wanted, on the values a shape wants: each
+// The change of StepShape::change_compared, on the values a shape compares: each
 // value read as the program reads it (from a held line unless set since),
 // and set as the program sets it, marked as changed.
-inline void change_wanted_values(surfdat::SurfRecord& r, const StepShape& shape) {
+inline void change_compared_values(surfdat::SurfRecord& r, const StepShape& shape) {
   surfdat::SurfRecord read = r;
   read.release_held_from(1);
   for (std::size_t s = 0; s < static_cast<std::size_t>(shape.n_stations); ++s) {
     const std::int32_t stn_index = static_cast<std::int32_t>(s) + 1;
-    if ((shape.wanted & surfdat::station_bit(stn_index)) == 0) continue;
+    if ((shape.compared & surfdat::station_bit(stn_index)) == 0) continue;
     for_each_station_value(read, [&](std::uint8_t bit, auto& values) {
-      if ((shape.wanted_values & bit) == 0) return;
+      if ((shape.compared_values & bit) == 0) return;
       r.value_changed(s, bit);
       if constexpr (std::is_same_v<decltype(values[s] + 0), float>) {
         values[s] = values[s] * 2.0F - 1.0F;
@@ -111,10 +111,10 @@ inline std::string step_values(const surfdat::SurfRecord& record, const StepShap
     add(field);
   }
   for (std::int32_t stn_index = 1; stn_index <= shape.n_stations; ++stn_index) {
-    if ((shape.wanted & surfdat::station_bit(stn_index)) == 0) continue;
+    if ((shape.compared & surfdat::station_bit(stn_index)) == 0) continue;
     const auto s = static_cast<std::size_t>(stn_index - 1);
     for_each_station_value(r, [&](std::uint8_t bit, const auto& station_values) {
-      if ((shape.wanted_values & bit) != 0) add(station_values[s]);
+      if ((shape.compared_values & bit) != 0) add(station_values[s]);
     });
   }
   return values;
@@ -141,7 +141,7 @@ PathOutcome copy_steps(std::string_view input, const StepShape& shape, ReadStep 
         surfdat::SurfRecord& record = records[step % 2];
         if (!read_step(in, record, previous)) break;
         outcome.steps.push_back(step_values(record, shape));
-        if (shape.change_wanted) change_wanted_values(record, shape);
+        if (shape.change_compared) change_compared_values(record, shape);
         write_step(out, record);
         previous = &record;
       }

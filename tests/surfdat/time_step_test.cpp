@@ -72,8 +72,8 @@ TEST(TimeStepFastPath, TableOfLinesGivesTheBytesOfTheRulesBothWays) {
     EXPECT_EQ(in_written_layout(c.station_line), c.in_layout) << c.name;
     for (const char* line_end : {"\r\n", "\n"}) {
       std::string input = time_step(c.station_line, line_end);
-      for (std::uint32_t wanted : {std::uint32_t{0}, every_station}) {
-        StepShape shape{.subhourly = false, .n_stations = 1, .wanted = wanted};
+      for (std::uint32_t compared : {std::uint32_t{0}, every_station}) {
+        StepShape shape{.subhourly = false, .n_stations = 1, .compared = compared};
         auto fast = fast_path(input, shape);
         EXPECT_EQ(fast, general_path(input, shape)) << c.name;
         EXPECT_EQ(fast.written, "1995   1   1\r\n" + c.written + "\r\n") << c.name;
@@ -110,7 +110,7 @@ TEST(TimeStepFastPath, TimeLinesGiveTheBytesOfTheRulesBothWays) {
   for (const TimeLineCase& c : time_line_cases) {
     EXPECT_EQ(time_line_in_written_layout(c.time_line, c.subhourly), c.in_layout) << c.name;
     std::string input = c.time_line + "\n" + canonical + "\n";
-    StepShape shape{.subhourly = c.subhourly, .n_stations = 1, .wanted = 0};
+    StepShape shape{.subhourly = c.subhourly, .n_stations = 1, .compared = 0};
     auto fast = fast_path(input, shape);
     EXPECT_EQ(fast, general_path(input, shape)) << c.name;
     EXPECT_EQ(fast.written, c.written + "\r\n" + canonical + "\r\n") << c.name;
@@ -131,7 +131,7 @@ TEST(TimeStepFastPath, HourAfterATimeLineOfTheSameDayGivesTheBytesOfTheRules) {
     const std::string second = std::string("1995   1") + c.hour;
     EXPECT_EQ(time_line_in_written_layout(second, false), c.in_layout) << c.hour;
     std::string input = "1995   1   1\n" + canonical + "\n" + second + "\n" + canonical + "\n";
-    StepShape shape{.subhourly = false, .n_stations = 1, .wanted = 0};
+    StepShape shape{.subhourly = false, .n_stations = 1, .compared = 0};
     auto fast = fast_path(input, shape);
     EXPECT_EQ(fast, general_path(input, shape)) << '"' << c.hour << '"';
     if (c.in_layout) {
@@ -155,8 +155,8 @@ TEST(TimeStepFastPath, RunsOfHoursGiveTheBytesOfTheRules) {
       input += std::string(time_line) + "\n" + canonical + "\n";
       expected += std::string(time_line) + "\r\n" + canonical + "\r\n";
     }
-    for (std::uint32_t wanted : {0U, 1U}) {
-      StepShape shape{.subhourly = false, .n_stations = 1, .wanted = wanted};
+    for (std::uint32_t compared : {0U, 1U}) {
+      StepShape shape{.subhourly = false, .n_stations = 1, .compared = compared};
       auto fast = fast_path(input, shape);
       EXPECT_EQ(fast, general_path(input, shape)) << hours.front();
       EXPECT_EQ(fast.written, expected) << hours.front();
@@ -205,7 +205,7 @@ TEST(TimeStepFastPath, GeneralFormsReadAndWriteAsTheGeneralRules) {
 // values are looked at, and a held station with values changed is written
 // as the general rules write it: the same values and bytes either way, a
 // changed value fitting its field or not.
-TEST(TimeStepFastPath, WantedValuesReadAndChangeAsTheGeneralRules) {
+TEST(TimeStepFastPath, HeldValuesReadAndChangeAsTheGeneralRules) {
   namespace bit = value_bit;
   const std::uint8_t value_sets[] = {every_value, bit::wind_speed | bit::wind_dir, bit::temperature,
                                      bit::cloud_cover | bit::cloud_aux, bit::obs_code | bit::rel_humidity};
@@ -216,13 +216,13 @@ TEST(TimeStepFastPath, WantedValuesReadAndChangeAsTheGeneralRules) {
                        canonical.substr(9) + "\n"});
   cases.push_back({"widest_held", {false, 1, 0}, "1995 1 1\n" + std::string(line_cases[9].station_line) + "\n"});
   for (const FileCase& c : cases) {
-    for (std::uint32_t wanted : {std::uint32_t{1}, every_station}) {
+    for (std::uint32_t compared : {std::uint32_t{1}, every_station}) {
       for (std::uint8_t values : value_sets) {
         for (bool change : {false, true}) {
           StepShape shape = c.shape;
-          shape.wanted = wanted;
-          shape.wanted_values = values;
-          shape.change_wanted = change;
+          shape.compared = compared;
+          shape.compared_values = values;
+          shape.change_compared = change;
           EXPECT_EQ(fast_path(c.input, shape), general_path(c.input, shape))
               << c.name << " values " << int{values} << (change ? " changed" : "");
         }
@@ -234,7 +234,7 @@ TEST(TimeStepFastPath, WantedValuesReadAndChangeAsTheGeneralRules) {
 TEST(TimeStepFastPath, SlashAfterAHeldLineKeepsItsValues) {
   // The first line is only held; the second step's "/" leaves all but its
   // first value as they were.
-  StepShape shape{.subhourly = false, .n_stations = 1, .wanted = 0};
+  StepShape shape{.subhourly = false, .n_stations = 1, .compared = 0};
   auto fast = fast_path("1995 1 1\n" + canonical + "\n1995 1 2\n1.0 /\n", shape);
   EXPECT_EQ(fast.written,
             "1995   1   1\r\n" + canonical + "\r\n1995   1   2\r\n    1.000" + canonical.substr(9) + "\r\n");

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the report_* end-to-end cases: `palbrex --report` on the README's
-example and on a sub-hourly file with a skipped and a repeated quarter hour.
+example, on a sub-hourly file with a skipped and a repeated quarter hour, and
+on time steps cut short by a slash.
 
 Every figure below is counted by hand from the files (the gap patterns are
 drawn next to them); this script only lays the figures out in the report's
@@ -156,6 +157,41 @@ sub_steps = ("Time steps: 10 (sub-hourly), first 2010 5 13 900, last 2010 5 15 1
              + table([["time step 5:", "2010 5 14 1800", "after", "2010 5 13 3600", "+1800 s"],
                       ["time step 8:", "2010 5 14 3600", "after", "2010 5 14 3600", "0 s"]]))
 
+# --- Time steps cut short by a slash: what a line leaves out keeps the values
+# of the time step before (as the fill reads it) ----------------------------
+# One station, five hourly steps:
+#   1  1998 1 0   temperature 270.0
+#   2  1998 1 1   temperature missing
+#   3  1998 1 /   the hour and every value of step 2: 1998 1 1, missing
+#   4  1998 1 3   "2.0 /": a wind speed, the rest of step 3: missing
+#   5  1998 1 4   temperature 271.0
+# Steps between the stamps: 3600, 0, 7200, 3600 s; 3600 s the most often.
+# Temperature .MMM. : one gap of 3 from 1998 1 1, 3 + 1 <= 4: filled.
+SLASH_LINE = "    2.500  140.000    0    0  %s   80 1013.000    0"
+
+
+def slash_file():
+    lines = ["SURF.DAT        2.0             Slash test",
+             "   1",
+             "Time steps cut short by a slash",
+             "NONE",
+             "  1998   1   0  1998   1   4     0   1",
+             "  101",
+             "1998 1 0", SLASH_LINE % " 270.000",
+             "1998 1 1", SLASH_LINE % "9999.000",
+             "1998 1 /",
+             "1998 1 3", " 2.0 /",
+             "1998 1 4", SLASH_LINE % " 271.000"]
+    return "\n".join(lines) + "\n"
+
+
+slash_stations = [(101, [full(5), series(5, 3, 1, 3, "1998 1 1", [0, 0, 1, 0, 0, 0, 0, 0], (1, 3, 0, 0)),
+                         full(5), full(5), full(5)])]
+slash_steps = ("Time steps: 5 (hourly), first 1998 1 0, last 1998 1 4\n"
+               "Out of step: 2 (expected step 3600 s), the first:\n"
+               + table([["time step 3:", "1998 1 1", "after", "1998 1 1", "0 s"],
+                        ["time step 4:", "1998 1 3", "after", "1998 1 1", "+7200 s"]]))
+
 
 def main():
     with open(os.path.join(HERE, "..", "..", "..", "examples", "surf.dat")) as f:
@@ -185,6 +221,9 @@ def main():
                       args=["--report", "-l", "4", "in.dat"],
                       stdout=text_form("in.dat", 4, "Time steps: 0 (hourly)\nOut of step: 0 (expected step 3600 s)\n",
                                        [(sid, [full(0)] * 5) for sid in (23188, 72519, 94847)]))
+    write_case_folder("report_slash_keeps_step_before", stdin=None, status=0, files={"in.dat": slash_file()},
+                      expect={}, args=["--report", "--limit=4", "in.dat"],
+                      stdout=text_form("in.dat", 4, slash_steps, slash_stations))
     cut = example[:example.index("1998   1   3")] + "1998 1 3\n 2.0 9999\n"
     # A time step cut short ends the report as it ends a fill, before any of it is written.
     write_case_folder("report_cut_time_step", stdin=None, status=12, files={"in.dat": cut}, expect={},
