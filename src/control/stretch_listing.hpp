@@ -65,7 +65,7 @@ class StretchListing {
     std::int32_t length = 0;
     bool filled = false;
     std::array<std::int32_t, 3> opens_at;  // year, day and hour, for a diagnostic
-    WaitingRows::Held rows;  // its change-log rows while stretches before it are still to be put
+    WaitingRows::Held rows;                // its change-log rows while stretches before it are still to be put
   };
 
   void log_step(const Stretch& stretch, const surfdat::SurfRecord& as_read, const surfdat::SurfRecord& as_written);

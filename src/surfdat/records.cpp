@@ -11,27 +11,20 @@ namespace palbrex::surfdat {
 
 void rds(std::int32_t subhourly, std::int32_t n_stations, textio::Unit& file, SurfRecord& r, std::int32_t& end_of_file,
          const SurfRecord* before) {
+  textio::Doing doing("in rds, reading a time step");
   end_of_file = 0;
   r.beg_sec = 0;
   r.end_sec = 0;
-  // Straight from the input already buffered while the lines are those the
-  // layout writes: nothing there reads the file or can fail, so the frame
-  // that names the read is made only after.
-  const bool next_hour = subhourly == 0 && read_next_hour_of_held_day(file, before, r);
-  std::int32_t s = 0;
-  if (next_hour) {
-    while (s < n_stations && read_next_station_line_in_layout(file, s, r)) ++s;
-    if (s == n_stations) return;
-  }
-  textio::Doing doing("in rds, reading a time step");
   // Line by line while each line holds just its own values; the general
   // rules take over at the first line that does not.
+  const bool next_hour = subhourly == 0 && read_next_hour_of_held_day(file, before, r);
   std::string_view line;
   if (!next_hour && !file.read_line(line)) {
     end_of_file = 1;
     return;
   }
   const bool time_read = next_hour || read_time_line(line, subhourly != 0, r);
+  std::int32_t s = 0;
   if (time_read) {
     for (; s < n_stations; ++s) {
       if (read_next_station_line_in_layout(file, s, r)) continue;

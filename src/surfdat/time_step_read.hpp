@@ -26,10 +26,10 @@ bool read_station_line(std::string_view line, std::int32_t s, SurfRecord& record
 // checks below, is read and taken as the functions above take it; otherwise
 // nothing is read and false is returned.
 // An hourly time line of the year and day of the time line before, held in
-// the written layout, with any hour I4 writes (most often the next one). The time line before is that of
-// `before`; when none is given, the record itself is taken to hold it (a
-// record read into again and again does). A line this does not take is
-// taken by read_time_line all the same.
+// the written layout, with any hour I4 writes (most often the next one).
+// The time line before is that of `before`; when none is given, the record
+// itself is taken to hold it (a record read into again and again does). A
+// line this does not take is taken by read_time_line all the same.
 bool read_next_hour_of_held_day(textio::Unit& file, const SurfRecord* before, SurfRecord& record);
 // A station line in the written layout.
 bool read_next_station_line_in_layout(textio::Unit& file, std::int32_t s, SurfRecord& record);

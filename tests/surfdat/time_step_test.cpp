@@ -144,8 +144,8 @@ TEST(TimeStepFastPath, HourAfterATimeLineOfTheSameDayGivesTheBytesOfTheRules) {
 // before: each line is taken as the rules take it and written back as read,
 // across the hours whose text the shortcut knows and beyond them.
 TEST(TimeStepFastPath, RunsOfHoursGiveTheBytesOfTheRules) {
-  const std::vector<std::vector<int>> runs = {
-      {0, 1, 2, 3}, {21, 22, 23, 24}, {97, 98, 99, 100, 101}, {-3, -2, -1, 0, 1}, {5, 5, 4, 6, 9}, {998, 999}};
+  const std::vector<std::vector<int>> runs = {{0, 1, 2, 3},       {21, 22, 23, 24}, {97, 98, 99, 100, 101},
+                                              {-3, -2, -1, 0, 1}, {5, 5, 4, 6, 9},  {998, 999}};
   for (const std::vector<int>& hours : runs) {
     std::string input;
     std::string expected;
@@ -262,9 +262,8 @@ TEST(TimeStepFastPath, ChangedValueOfAHeldStationIsWrittenAnew) {
       wrs(0, 2, out, record);
       out.close();
     }
-    EXPECT_EQ(testing_support::file_bytes(out_fd), "1995   1   1\r\n" + canonical + "\r\n" +
-                                                       canonical.substr(0, 29) + "  -1.250" + canonical.substr(37) +
-                                                       "\r\n")
+    EXPECT_EQ(testing_support::file_bytes(out_fd), "1995   1   1\r\n" + canonical + "\r\n" + canonical.substr(0, 29) +
+                                                       "  -1.250" + canonical.substr(37) + "\r\n")
         << release;
     ::close(out_fd);
   }
