@@ -1,10 +1,11 @@
-// The cost of the bytes a run must move and nothing more: reads INPUT once
-// and writes OUTPUT_BYTES to OUTPUT and LIST_BYTES to LIST, taking the
+// The cost of the bytes a run must move and nothing more: reads INPUT in
+// blocks and writes OUTPUT_BYTES to OUTPUT and LIST_BYTES to LIST, taking the
 // bytes from the input in turn (from its start again when it runs out), each
 // file written under a temporary name and renamed over the old one, as
 // palbrex puts its files in place. Its time beside the program's says how
 // much of a run is the system's work of reading and writing files.
 // Usage: palbrex_io_floor INPUT OUTPUT_BYTES OUTPUT LIST_BYTES LIST
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
