@@ -94,7 +94,8 @@ for name in $files; do
   hyperfine -w 1 -r 10 --export-json "$name.json" "$program < $name.ans" "cat $name.dat > $name.copy" \
     > "$name.hyperfine.log" 2>&1
   to_cat=$(python3 "$root/bench/paired.py" $pairs "$program < $name.ans" "cat $name.dat > $name.copy")
-  # Against the typical file of the same size, measured before it in this run.
+  # Against the typical file of the same size, which comes first, so that
+  # its output and list file are there for its floor.
   typical="typical-${name##*-}"
   if [ "$name" = "$typical" ]; then
     versus=1 floor_versus=1

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 namespace palbrex::surfdat {
@@ -46,6 +47,16 @@ constexpr std::span<const LineField> time_fields(bool subhourly) {
 }
 constexpr std::size_t time_line_width(bool subhourly) {
   return subhourly ? subhourly_time_line_width : hourly_time_line_width;
+}
+
+// Copies a time line of the layout's width, each width known at its copy,
+// so that the copy is a few stores rather than a call.
+inline void copy_time_line(char* to, const char* from, bool subhourly) {
+  if (subhourly) {
+    std::memcpy(to, from, subhourly_time_line_width);
+  } else {
+    std::memcpy(to, from, hourly_time_line_width);
+  }
 }
 
 // Every line ends in CR LF.

@@ -89,12 +89,7 @@ bool read_time_line(std::string_view line, bool subhourly, SurfRecord& record) {
   if (time_line_in_written_layout(line, subhourly)) {
     // Read straight into place: its fields are stored and loaded one by one.
     read_written_time_line(line, subhourly, record.held.time_read);
-    // Of a width known here, so that the copy is a few stores.
-    if (subhourly) {
-      std::memcpy(record.held.time_text.data(), line.data(), subhourly_time_line_width);
-    } else {
-      std::memcpy(record.held.time_text.data(), line.data(), hourly_time_line_width);
-    }
+    copy_time_line(record.held.time_text.data(), line.data(), subhourly);
     record.held.time_width = line.size();
     record.set_time_line_fields(subhourly, record.held.time_read);
     return true;

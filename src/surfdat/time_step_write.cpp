@@ -35,12 +35,7 @@ char* end_line(char* at) {
 char* put_time_line(char* line, const SurfRecord& r, bool subhourly, bool& fit) {
   const std::size_t width = time_line_width(subhourly);
   if (r.held.time_width == width) {
-    // Of a width known here, so that the copy is a few stores.
-    if (subhourly) {
-      std::memcpy(line, r.held.time_text.data(), subhourly_time_line_width);
-    } else {
-      std::memcpy(line, r.held.time_text.data(), hourly_time_line_width);
-    }
+    copy_time_line(line, r.held.time_text.data(), subhourly);
   } else {
     const std::array<std::int32_t, 8> time = r.time_line_fields(subhourly);
     std::memset(line, ' ', width);
