@@ -50,8 +50,10 @@ constexpr std::size_t time_line_width(bool subhourly) {
 }
 
 // Copies a time line of the layout's width, each width known at its copy,
-// so that the copy is a few stores rather than a call.
-inline void copy_time_line(char* to, const char* from, bool subhourly) {
+// so that the copy is a few stores rather than a call. Always inline: left
+// to the compiler's choice, the read of a time step came out one per cent
+// slower on the typical file.
+[[gnu::always_inline]] inline void copy_time_line(char* to, const char* from, bool subhourly) {
   if (subhourly) {
     std::memcpy(to, from, subhourly_time_line_width);
   } else {
