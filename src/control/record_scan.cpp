@@ -146,8 +146,9 @@ class Scan {
       return;
     }
     filled_ = held;
+    // A stretch's closing time step is observed data: written as read.
     for (const PlacedFill& fill : fills_) {
-      if (fill.first <= seq && seq <= fill.last)
+      if (fill.first <= seq && seq < fill.last)
         fill.plan.apply(filled_, static_cast<std::int32_t>(seq - fill.first + 1));
     }
     std::erase_if(fills_, [&](const PlacedFill& fill) { return fill.last <= seq; });
