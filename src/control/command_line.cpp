@@ -141,10 +141,14 @@ std::string long_form(int option) {
   return "--" + std::string(named->name);
 }
 
-// The variables of --variable: a list, or all five for "all".
+// The number of the last variable.
+std::string last_number() { return std::to_string(surfdat::variable_count); }
+
+// The variables of --variable: a list, or all of them for "all".
 std::string take_variables(std::string_view value, std::vector<std::int32_t>& var_types) {
   std::string error = list_of(value, var_types,
-                              "a variable must be wind, temperature, humidity, clouds, pressure or 1-5", variable_type);
+                              "a variable must be " + surfdat::names_text(", ") + " or 1-" + last_number(),
+                              variable_type);
   if (error.empty() && var_types.empty()) {
     for (const surfdat::Variable& v : surfdat::variables()) var_types.push_back(v.type);
   }
@@ -229,12 +233,9 @@ CommandLine finish_report(CommandLine line, const Given& given, std::span<char* 
   return line;
 }
 
-}  // namespace
-
-std::string_view version_line() { return "palbrex 7.0.0 (level 140911)\n"; }
-
-std::string_view usage_text() {
-  return "Usage: palbrex [OPTION]... INPUT OUTPUT\n"
+// The text of --help; the variables are named from their table.
+std::string help_text() {
+  return std::string("Usage: palbrex [OPTION]... INPUT OUTPUT\n"
          "   or: palbrex --report [--limit=N] [--format=text|csv] INPUT\n"
          "   or: palbrex          (asks the five questions of the dialogue)\n"
          "Copy the SURF.DAT file INPUT to OUTPUT, filling the short gaps of one\n"
@@ -245,8 +246,12 @@ std::string_view usage_text() {
          "                        (every station of the header) (required)\n"
          "  -l, --limit=N         fill a gap only when it is at most N time steps long,\n"
          "                        its closing time step counted (required)\n"
-         "  -t, --variable=NAMES  wind, temperature, humidity, clouds or pressure, or\n"
-         "                        their numbers 1-5, separated by commas, or all\n"
+         "  -t, --variable=NAMES  ") +
+         surfdat::names_text(" or ") +
+         ", or\n"
+         "                        their numbers 1-" +
+         last_number() +
+         ", separated by commas, or all\n"
          "                        (required); every variable of every station is filled\n"
          "                        in one pass\n"
          "      --list=FILE       the list file (default: OUTPUT.lst)\n"
@@ -262,6 +267,15 @@ std::string_view usage_text() {
          "\n"
          "Exit status: 0 done; 1 header refused (see the list file); 2 usage error;\n"
          "4, 8, 12, 16 the run stopped at an error, reported on standard error.\n";
+}
+
+}  // namespace
+
+std::string_view version_line() { return "palbrex 7.0.0 (level 140911)\n"; }
+
+std::string_view usage_text() {
+  static const std::string text = help_text();
+  return text;
 }
 
 CommandLine parse_command_line(std::span<const std::string> arguments) {

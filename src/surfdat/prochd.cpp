@@ -128,7 +128,7 @@ void copy_comments(Unit& input, Unit& output, std::int32_t comment_count) {
 
 [[noreturn]] void report_var_type(Unit& list, Unit& console_out, std::int32_t var_type) {
   begin_report(list, "PROCHD:  Invalid Met Data Type");
-  textio::write_free(list, std::string_view("Expected 1,2,3,4 or 5"));
+  textio::write_free(list, "Expected " + numbers_text());
   textio::write_free(list, std::string_view("Requested type = "), var_type);
   stop_after_report(console_out);
 }

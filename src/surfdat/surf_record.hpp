@@ -162,6 +162,4 @@ inline void SurfRecord::set_time_line_fields(bool subhourly, const std::array<st
 // The variable a run fills.
 enum VarType : std::int32_t { wind = 1, temp = 2, rhum = 3, cloud = 4, pressure = 5 };
 
-inline bool valid_var_type(std::int32_t var_type) { return var_type >= wind && var_type <= pressure; }
-
 }  // namespace palbrex::surfdat

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "surfdat/surf_record.hpp"
@@ -58,6 +59,7 @@ struct OwnedField {
 struct Variable {
   VarType type;
   std::string_view option_name;    // on the command line and in the change log
+  std::string_view menu_name;      // the dialogue's list of variables
   std::string_view summary_label;  // 8 characters, the list file's summary
   std::string_view added_comment;  // 53 characters, the output header's new comment
   Field tested;
@@ -73,8 +75,25 @@ struct Variable {
   }
 };
 
-// The five variables, in the order of their numbers 1-5.
-const std::array<Variable, 5>& variables();
+// The variables, in the order of their numbers 1, 2, ...: everything keyed
+// by variable is sized by this count and named from this table.
+inline constexpr std::size_t variable_count = 5;
+const std::array<Variable, variable_count>& variables();
+
+// Whether var_type is the number of a variable.
+inline bool valid_var_type(std::int32_t var_type) {
+  return var_type >= 1 && static_cast<std::size_t>(var_type) <= variable_count;
+}
+
+// The variables' numbers as the list file's report of a bad one says them:
+// "1,2,3,4 or 5".
+std::string numbers_text();
+// Their option names, as the command line's help and errors say them,
+// `before_last` between the last two: "wind, temperature, humidity, clouds
+// or pressure" for " or ".
+std::string names_text(std::string_view before_last);
+// The dialogue's line for a variable: " Wind                1".
+std::string menu_line(const Variable& variable);
 
 // The variable of a valid var_type (1-5).
 const Variable& variable(std::int32_t var_type);
