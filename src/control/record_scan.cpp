@@ -48,6 +48,7 @@ class Scan {
        RunFiles& files, ChangeLog* log)
       : facts_(facts),
         output_(*files.output),
+        step_bytes_(surfdat::time_step_width(facts.subhourly, facts.n_stations)),
         window_(facts.subhourly, facts.n_stations),
         listing_(*files.list, log, series, facts) {
     for (std::size_t s = 0; s < series.size(); ++s) {
@@ -141,28 +142,30 @@ class Scan {
   }
 
   void release(const SurfRecord& held, std::int64_t seq) {
-    if (fills_.empty()) {
-      write(held, held, seq);
-      return;
-    }
-    filled_ = held;
+    const SurfRecord* as_written = &held;
     // A stretch's closing time step is observed data: written as read.
     for (const PlacedFill& fill : fills_) {
-      if (fill.first <= seq && seq < fill.last)
-        fill.plan.apply(filled_, static_cast<std::int32_t>(seq - fill.first + 1));
+      if (fill.first > seq || seq >= fill.last) continue;
+      if (as_written == &held) filled_ = held;
+      as_written = &filled_;
+      fill.plan.apply(filled_, static_cast<std::int32_t>(seq - fill.first + 1));
     }
     std::erase_if(fills_, [&](const PlacedFill& fill) { return fill.last <= seq; });
-    write(held, filled_, seq);
+    write(held, *as_written, seq);
   }
 
+  // The time step's text stays at hand in the output's buffer for the list
+  // file: room for it is made before it is written.
   void write(const SurfRecord& as_read, const SurfRecord& as_written, std::int64_t seq) {
+    output_.reserve(step_bytes_);
     textio::Unit::OutputMark before = output_.mark();
     surfdat::wrs(facts_.subhourly ? 1 : 0, facts_.n_stations, output_, as_written);
-    listing_.written(as_read, as_written, seq, output_, before);
+    listing_.written(seq, as_read, as_written, output_.buffered_since(before));
   }
 
   const surfdat::HeaderFacts& facts_;
   textio::Unit& output_;
+  std::size_t step_bytes_;
   HeldWindow window_;
   StretchListing listing_;
   std::vector<Follow> follows_;
@@ -190,7 +193,7 @@ StretchTally record_scan(const std::vector<surfdat::Series>& series, std::int32_
   surfdat::HeaderFacts facts =
       surfdat::prochd(*files.list, *files.input, *files.output, surfdat::max_stations, series, notice_out);
   std::optional<ChangeLog> log;
-  if (files.log) log.emplace(*files.log);
+  if (files.log) log.emplace(*files.log, facts.subhourly);
   Scan scan(series, hour_limit, facts, files, log ? &*log : nullptr);
 
   // Read in turn into two records, so the one before stays at hand. Lines

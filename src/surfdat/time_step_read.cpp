@@ -56,7 +56,7 @@ void take_hour_of_held_day(std::string_view line, std::int32_t hour, const HeldL
 }
 
 // A line in the written layout is held as its text, its values unconverted.
-void hold_station_line(std::string_view line, std::int32_t s, SurfRecord& record) {
+[[gnu::always_inline]] inline void hold_station_line(std::string_view line, std::int32_t s, SurfRecord& record) {
   const auto at = static_cast<std::size_t>(s);
   std::memcpy(record.held.text[at].data(), line.data(), station_line_width);
   record.held.changed[at] = 0;
@@ -83,6 +83,20 @@ bool read_next_station_line_in_layout(textio::Unit& file, std::int32_t s, SurfRe
   if (!file.read_line_of_width(station_line_width, in_written_layout, line)) return false;
   hold_station_line(line, s, record);
   return true;
+}
+
+void read_formatted_time_step(std::string_view text, bool subhourly, std::int32_t n_stations, SurfRecord& record) {
+  const std::size_t time_width = time_line_width(subhourly);
+  read_written_time_line(text.substr(0, time_width), subhourly, record.held.time_read);
+  copy_time_line(record.held.time_text.data(), text.data(), subhourly);
+  record.held.time_width = time_width;
+  record.beg_sec = 0;
+  record.end_sec = 0;
+  record.set_time_line_fields(subhourly, record.held.time_read);
+  std::size_t at = time_width + line_end_width;
+  for (std::int32_t s = 0; s < n_stations; ++s, at += station_line_width + line_end_width) {
+    hold_station_line(text.substr(at, station_line_width), s, record);
+  }
 }
 
 bool read_time_line(std::string_view line, bool subhourly, SurfRecord& record) {

@@ -11,16 +11,24 @@ namespace palbrex::surfdat {
 namespace {
 
 // Fields placed in a line made blank first; `fit` turns false when a value
-// does not fit its field.
+// does not fit its field, which is then made blank again when asked. The
+// choice is a template argument: the output's path has no test for it.
+template <Misfit misfit>
 struct Fields {
   char* line;
   bool fit = true;
 
   void put(LineField field, std::int32_t value) {
-    fit = textio::edit_integer(line + field.offset, field.width, value, textio::Field::blank) && fit;
+    placed(field, textio::edit_integer(line + field.offset, field.width, value, textio::Field::blank));
   }
   void put(LineField field, float value) {
-    fit = textio::edit_real(line + field.offset, field.width, real_decimals, value, textio::Field::blank) && fit;
+    placed(field, textio::edit_real(line + field.offset, field.width, real_decimals, value, textio::Field::blank));
+  }
+  void placed(LineField field, bool field_fits) {
+    if constexpr (misfit == Misfit::blank) {
+      if (!field_fits) std::memset(line + field.offset, ' ', static_cast<std::size_t>(field.width));
+    }
+    fit = field_fits && fit;
   }
 };
 
@@ -32,6 +40,7 @@ char* end_line(char* at) {
 
 // Each writes its line at `line` and returns where the next one starts;
 // `fit` becomes false when a field does not fit.
+template <Misfit misfit>
 char* put_time_line(char* line, const SurfRecord& r, bool subhourly, bool& fit) {
   const std::size_t width = time_line_width(subhourly);
   if (r.held.time_width == width) {
@@ -39,7 +48,7 @@ char* put_time_line(char* line, const SurfRecord& r, bool subhourly, bool& fit) 
   } else {
     const std::array<std::int32_t, 8> time = r.time_line_fields(subhourly);
     std::memset(line, ' ', width);
-    Fields fields{line};
+    Fields<misfit> fields{line};
     std::size_t k = 0;
     for (const LineField& field : time_fields(subhourly)) fields.put(field, time[k++]);
     fit = fit && fields.fit;
@@ -50,10 +59,11 @@ char* put_time_line(char* line, const SurfRecord& r, bool subhourly, bool& fit) 
 // A held line is what the general path writes for the values read: copied,
 // with only the values set since written anew in their columns. The others
 // are formatted in full.
+template <Misfit misfit>
 char* put_station_line(char* line, const SurfRecord& r, std::int32_t stn_index, bool& fit) {
   auto s = static_cast<std::size_t>(stn_index - 1);
   const auto& f = station_fields;
-  Fields values{line};
+  Fields<misfit> values{line};
   if (r.holds(s)) {
     std::memcpy(line, r.held.text[s].data(), station_line_width);
     if (const std::uint8_t changed = r.held.changed[s]; changed != 0) {
@@ -87,18 +97,27 @@ char* put_station_line(char* line, const SurfRecord& r, std::int32_t stn_index, 
   return end_line(line + station_line_width);
 }
 
+template <Misfit misfit>
+bool put_time_step(char* text, bool subhourly, std::int32_t n_stations, const SurfRecord& r) {
+  bool fit = true;
+  char* line = put_time_line<misfit>(text, r, subhourly, fit);
+  for (std::int32_t stn_index = 1; stn_index <= n_stations; ++stn_index) {
+    line = put_station_line<misfit>(line, r, stn_index, fit);
+  }
+  return fit;
+}
+
 }  // namespace
+
+bool format_time_step(char* text, bool subhourly, std::int32_t n_stations, const SurfRecord& r, Misfit misfit) {
+  if (misfit == Misfit::blank) return put_time_step<Misfit::blank>(text, subhourly, n_stations, r);
+  return put_time_step<Misfit::fail>(text, subhourly, n_stations, r);
+}
 
 bool write_time_step_fast(bool subhourly, std::int32_t n_stations, textio::Unit& file, const SurfRecord& r) {
   // Formatted in place in the output; given back when a value does not fit.
   const std::size_t size = time_step_width(subhourly, n_stations);
-  char* text = file.claim(size);
-  bool fit = true;
-  char* line = put_time_line(text, r, subhourly, fit);
-  for (std::int32_t stn_index = 1; stn_index <= n_stations; ++stn_index) {
-    line = put_station_line(line, r, stn_index, fit);
-  }
-  if (!fit) {
+  if (!put_time_step<Misfit::fail>(file.claim(size), subhourly, n_stations, r)) {
     file.give_back(size);
     return false;
   }

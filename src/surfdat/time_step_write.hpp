@@ -14,4 +14,15 @@ namespace palbrex::surfdat {
 // happens.
 bool write_time_step_fast(bool subhourly, std::int32_t n_stations, textio::Unit& file, const SurfRecord& record);
 
+// What becomes of a field whose value does not fit it.
+enum class Misfit {
+  fail,   // the text holds nothing to keep
+  blank,  // the field is left blank, the rest of the text kept
+};
+
+// The same lines, CR LF ended, at `text` (time_step_width bytes); false
+// when a value does not fit its field.
+bool format_time_step(char* text, bool subhourly, std::int32_t n_stations, const SurfRecord& record,
+                      Misfit misfit = Misfit::fail);
+
 }  // namespace palbrex::surfdat

@@ -67,6 +67,9 @@ std::optional<FileId> identity(Handle handle);
 
 // Reads what is there, up to `size` bytes; got is 0 at the end of the file.
 Failure read(Handle handle, char* into, std::size_t size, std::size_t& got);
+// The same from byte `offset` of the file, leaving the file's place as it
+// was.
+Failure read_at(Handle handle, std::uint64_t offset, char* into, std::size_t size, std::size_t& got);
 // Writes all `size` bytes.
 Failure write(Handle handle, const char* from, std::size_t size);
 Failure seek(Handle handle, std::uint64_t offset);

@@ -240,6 +240,17 @@ Failure read(Handle handle, char* into, std::size_t size, std::size_t& got) {
   }
 }
 
+Failure read_at(Handle handle, std::uint64_t offset, char* into, std::size_t size, std::size_t& got) {
+  for (;;) {
+    ssize_t n = ::pread(handle, into, size, static_cast<off_t>(offset));
+    if (n >= 0) {
+      got = static_cast<std::size_t>(n);
+      return {};
+    }
+    if (errno != EINTR) return failed("pread");
+  }
+}
+
 Failure write(Handle handle, const char* from, std::size_t size) {
   while (size > 0) {
     ssize_t n = ::write(handle, from, size);

@@ -305,6 +305,17 @@ Failure seek(Handle handle, std::uint64_t offset) {
   return {};
 }
 
+Failure read_at(Handle handle, std::uint64_t offset, char* into, std::size_t size, std::size_t& got) {
+  // The file's place is kept and put back, so output goes on where it was.
+  LARGE_INTEGER none{};
+  LARGE_INTEGER place{};
+  if (!::SetFilePointerEx(native(handle), none, &place, FILE_CURRENT)) return failed("SetFilePointerEx");
+  if (Failure failure = seek(handle, offset)) return failure;
+  Failure failure = read(handle, into, size, got);
+  if (!::SetFilePointerEx(native(handle), place, nullptr, FILE_BEGIN) && !failure) return failed("SetFilePointerEx");
+  return failure;
+}
+
 Failure close(Handle handle) {
   if (::_close(handle) != 0) return {"CloseHandle", errno};
   return {};

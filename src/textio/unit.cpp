@@ -212,6 +212,20 @@ void Unit::position(std::int64_t offset) {
   in_eof_ = false;
 }
 
+std::size_t Unit::read_at(std::int64_t offset, char* into, std::size_t n) {
+  flush();
+  std::size_t got = 0;
+  while (got < n) {
+    std::size_t part = 0;
+    if (os::Failure failure = os::read_at(handle_, static_cast<std::uint64_t>(offset) + got, into + got, n - got, part)) {
+      fail_system(failure.call, failure.error);
+    }
+    if (part == 0) break;
+    got += part;
+  }
+  return got;
+}
+
 void Unit::close() {
   if (closed_) return;
   flush();

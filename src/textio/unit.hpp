@@ -108,6 +108,11 @@ class Unit {
   }
   // Gives back the last n bytes claimed, as if they had not been.
   void give_back(std::size_t n) { out_used_ -= n; }
+  // Makes room for n more bytes of output now, so that writing them writes
+  // out nothing buffered: they can then be taken again (buffered_since).
+  void reserve(std::size_t n) {
+    if (out_capacity_ - out_used_ < n + claim_slack || read_since_written_) make_room(n);
+  }
   void put(std::string_view text) {
     if (!text.empty()) std::memcpy(claim(text.size()), text.data(), text.size());
   }
@@ -143,6 +148,10 @@ class Unit {
   // Writes out buffered output and goes to byte `offset` of the file, where
   // the next line is read or written.
   void position(std::int64_t offset);
+  // Writes out buffered output, then reads up to n bytes from byte `offset`
+  // into `into`, leaving the place where output goes on as it was. Returns
+  // the bytes read: fewer only at the end of the file.
+  std::size_t read_at(std::int64_t offset, char* into, std::size_t n);
   // Writes out buffered output; a failure ends the run.
   void write_out() { flush(); }
   // Writes out buffered output, puts a replacement in place of the file it

@@ -218,10 +218,10 @@ std::string answers(std::string_view output_name = "out.dat") {
 }
 
 // A gap that is held whole until it closes and holds more than the few MB
-// kept in memory, so its time steps go to a scratch file: 10000 missing
+// kept in memory, so its time steps go to a scratch file: 40000 missing
 // time steps, and a limit that lets the stretch be filled.
-constexpr std::size_t scratch_gap = 10000;
-std::string answers_holding_scratch_gap() { return "in.dat\nout.dat\n14742\n10001\n2\n"; }
+constexpr std::size_t scratch_gap = 40000;
+std::string answers_holding_scratch_gap() { return "in.dat\nout.dat\n14742\n40001\n2\n"; }
 
 // (2A16,A64), (I4) of 1+1, (A80), (A53,I8), (A8), (8I6), (I8).
 std::vector<std::string> header_out(std::string_view comment_line = comment) {

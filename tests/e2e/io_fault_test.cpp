@@ -42,16 +42,16 @@ const std::string input =
     "1995 1 5\n3.5 190 0 8 285.5 90 1012.5 3\n";
 const std::string answers = "in.dat\nout.dat\n14742\n5\n2\n";
 
-// One gap of 10000 time steps with a limit that lets it be filled: it is
+// One gap of 40000 time steps with a limit that lets it be filled: it is
 // held whole, more than is kept in memory, so it goes through a scratch file.
 std::string scratch_gap_input() {
   std::string text =
       "SURF.DAT        2.0             Fault injection data\n1\nOne long gap\nNONE\n1995 1 1 1995 1 5 0 1\n14742\n"
       "1995 1 1\n2.5 270 9999 5 283.5 75 1013.2 1\n";
-  for (int i = 0; i < 10000; ++i) text += "1995 1 2\n3 180 0 8 9999 100 1012.75 2\n";
+  for (int i = 0; i < 40000; ++i) text += "1995 1 2\n3 180 0 8 9999 100 1012.75 2\n";
   return text + "1995 1 3\n3.5 190 0 8 284.5 90 1012.5 3\n";
 }
-const std::string scratch_gap_answers = "in.dat\nout.dat\n14742\n10001\n2\n";
+const std::string scratch_gap_answers = "in.dat\nout.dat\n14742\n40001\n2\n";
 const std::string old_output = "the output of an earlier run\r\n";
 const std::string old_list = "the list file of an earlier run\r\n";
 
