@@ -7,6 +7,7 @@
 
 #include "control/change_log.hpp"
 #include "control/held_window.hpp"
+#include "gapfill/fill_rules.hpp"
 #include "gapfill/gap_tracker.hpp"
 #include "surfdat/record_fit.hpp"
 #include "surfdat/records.hpp"
@@ -28,11 +29,12 @@ constexpr std::int64_t nobody = std::numeric_limits<std::int64_t>::max();
 // go out in batches of this many, not one by one.
 constexpr std::int64_t release_batch = 256;
 
-// A filled stretch whose time steps may still be held.
+// A filled stretch whose missing time steps, first to last, may still be
+// held.
 struct PlacedFill {
   std::int64_t first;
   std::int64_t last;
-  gapfill::FillPlan plan;
+  std::shared_ptr<const gapfill::StretchFill> fill;
 };
 
 // One series as the scan follows it.
@@ -44,7 +46,7 @@ struct Follow {
 
 class Scan {
  public:
-  Scan(const std::vector<surfdat::Series>& series, std::int32_t hour_limit, const surfdat::HeaderFacts& facts,
+  Scan(const std::vector<surfdat::Series>& series, const gapfill::FillRules& rules, const surfdat::HeaderFacts& facts,
        RunFiles& files, ChangeLog* log)
       : facts_(facts),
         output_(*files.output),
@@ -52,8 +54,8 @@ class Scan {
         window_(facts.subhourly, facts.n_stations),
         listing_(*files.list, log, series, facts) {
     for (std::size_t s = 0; s < series.size(); ++s) {
-      follows_.push_back({GapTracker(surfdat::variable(series[s].var_type),
-                                     static_cast<std::size_t>(facts.stn_index[s] - 1), hour_limit)});
+      follows_.push_back({gapfill::track_series(rules, surfdat::variable(series[s].var_type),
+                                                static_cast<std::size_t>(facts.stn_index[s] - 1))});
     }
   }
 
@@ -124,7 +126,9 @@ class Scan {
     }
     if (follow.tracker.stretch_open()) return;  // released, still open
     // Ended by its closing time step, or by the end of the input.
-    if (answer == Answer::fill) fills_.push_back({follow.stretch_first, seq_, follow.tracker.plan()});
+    // A closing time step is observed data: only the missing ones are filled.
+    std::int64_t last_missing = at_end ? seq_ : seq_ - 1;
+    if (answer == Answer::fill) fills_.push_back({follow.stretch_first, last_missing, follow.tracker.decision().fill});
     listing_.close(s, seq_, follow.tracker.stretch_length(), answer == Answer::fill, !at_end);
     follow.stretch_first = 0;
     --open_stretches_;
@@ -143,14 +147,13 @@ class Scan {
 
   void release(const SurfRecord& held, std::int64_t seq) {
     const SurfRecord* as_written = &held;
-    // A stretch's closing time step is observed data: written as read.
-    for (const PlacedFill& fill : fills_) {
-      if (fill.first > seq || seq >= fill.last) continue;
+    for (const PlacedFill& placed : fills_) {
+      if (placed.first > seq || seq > placed.last) continue;
       if (as_written == &held) filled_ = held;
       as_written = &filled_;
-      fill.plan.apply(filled_, static_cast<std::int32_t>(seq - fill.first + 1));
+      placed.fill->apply(filled_, static_cast<std::int32_t>(seq - placed.first + 1));
     }
-    std::erase_if(fills_, [&](const PlacedFill& fill) { return fill.last <= seq; });
+    std::erase_if(fills_, [&](const PlacedFill& placed) { return placed.last <= seq; });
     write(held, *as_written, seq);
   }
 
@@ -188,13 +191,13 @@ class HandlingStretches final : public textio::Doing {
 
 }  // namespace
 
-StretchTally record_scan(const std::vector<surfdat::Series>& series, std::int32_t hour_limit, RunFiles& files,
+StretchTally record_scan(const std::vector<surfdat::Series>& series, const gapfill::FillRules& rules, RunFiles& files,
                          textio::Unit& notice_out) {
   surfdat::HeaderFacts facts =
       surfdat::prochd(*files.list, *files.input, *files.output, surfdat::max_stations, series, notice_out);
   std::optional<ChangeLog> log;
   if (files.log) log.emplace(*files.log, facts.subhourly);
-  Scan scan(series, hour_limit, facts, files, log ? &*log : nullptr);
+  Scan scan(series, rules, facts, files, log ? &*log : nullptr);
 
   // Read in turn into two records, so the one before stays at hand. Lines
   // in the written layout go through as they were read, a series reading

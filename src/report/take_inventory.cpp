@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "gapfill/fill_rules.hpp"
 #include "gapfill/gap_tracker.hpp"
 #include "surfdat/prochd.hpp"
 #include "surfdat/records.hpp"
@@ -15,12 +16,12 @@ namespace {
 
 using Answer = gapfill::GapTracker::Answer;
 
-// What a fill of one series with the hour limit would do: the fill's own
+// What a fill of one series by the fill rules would do: the fill's own
 // gap tracker, fed the same time steps, decides every stretch.
 class FillAccount {
  public:
-  FillAccount(const surfdat::Variable& variable, std::size_t station, std::int32_t hour_limit)
-      : tracker_(variable, station, hour_limit) {}
+  FillAccount(const gapfill::FillRules& rules, const surfdat::Variable& variable, std::size_t station)
+      : tracker_(gapfill::track_series(rules, variable, station)) {}
 
   // Returns whether the time step's value is present, as the tracker found.
   bool feed(const surfdat::SurfRecord& step, const surfdat::SurfRecord* previous) {
@@ -77,7 +78,7 @@ std::vector<StationScan> start_scans(std::size_t n_stations, std::optional<std::
   if (!hour_limit) return stations;
   for (std::size_t s = 0; s < n_stations; ++s) {
     for (const surfdat::Variable& variable : surfdat::variables())
-      stations[s].fills.emplace_back(variable, s, *hour_limit);
+      stations[s].fills.emplace_back(gapfill::FillRules{*hour_limit}, variable, s);
   }
   return stations;
 }

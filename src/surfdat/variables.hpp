@@ -41,17 +41,15 @@ struct Field {
   }
 };
 
-// How a field of a filled stretch gets its values.
-enum class Fill : std::uint8_t {
-  real,       // the straight line from the last value to the closing one
-  direction,  // the same, the shorter way round the circle
-  integer,    // the straight line, rounded half away from zero
-  closing,    // the closing time step's value throughout
-};
+// What a value that a variable owns measures, which tells a fill how to
+// find it: a reading on a straight scale, an angle on the circle, or a
+// value that only goes with the tested one (the ceiling with the cover),
+// taken whole from where the other values come from.
+enum class Quantity : std::uint8_t { level, direction, companion };
 
 struct OwnedField {
   Field field;
-  Fill fill;
+  Quantity quantity;
 };
 
 // What a variable of the run means: the value that decides a gap, the values

@@ -1,5 +1,6 @@
-// The gap tracker fed time steps directly: what it answers for each, and
-// the values its fill plan gives, as the record layout writes them.
+// The gap tracker with the linear fill, fed time steps directly: what it
+// answers for each, what becomes of each stretch, and the values its fill
+// gives, as the record layout writes them.
 
 #include "gapfill/gap_tracker.hpp"
 
@@ -8,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "gapfill/fill_rules.hpp"
 #include "surfdat/variables.hpp"
 #include "textio/output_edits.hpp"
 
 namespace {
 
 using palbrex::gapfill::GapTracker;
+using palbrex::gapfill::Outcome;
 using palbrex::surfdat::SurfRecord;
 using Answer = GapTracker::Answer;
 
@@ -47,7 +50,7 @@ std::string f83(float value) {
 }
 
 GapTracker tracker(int var_type, int hour_limit) {
-  return GapTracker(palbrex::surfdat::variable(var_type), 0, hour_limit);
+  return palbrex::gapfill::track_series({hour_limit}, palbrex::surfdat::variable(var_type), 0);
 }
 
 std::vector<Answer> feed_all(GapTracker& t, const std::vector<SurfRecord>& steps) {
@@ -60,9 +63,12 @@ std::vector<Answer> feed_all(GapTracker& t, const std::vector<SurfRecord>& steps
   return answers;
 }
 
-// The stretch's time steps with the plan applied.
+// The stretch's time steps with the fill applied to the missing ones; the
+// last, the closing one, stays as read.
 std::vector<SurfRecord> filled(const GapTracker& t, std::vector<SurfRecord> stretch) {
-  for (std::size_t i = 0; i < stretch.size(); ++i) t.plan().apply(stretch[i], static_cast<std::int32_t>(i + 1));
+  for (std::size_t i = 0; i + 1 < stretch.size(); ++i) {
+    t.decision().fill->apply(stretch[i], static_cast<std::int32_t>(i + 1));
+  }
   return stretch;
 }
 
@@ -170,6 +176,39 @@ TEST(GapTracker, AGapOpenAtTheEndIsReleased) {
   EXPECT_EQ(t.finish(), Answer::release);
   EXPECT_FALSE(t.stretch_open());
   EXPECT_EQ(t.finish(), Answer::pass);
+}
+
+TEST(GapTracker, SaysWhyAStretchIsLeftFirstReasonFirst) {
+  // A start with the file comes before any other reason, then the length,
+  // then the end of the input, then a missing value at an end.
+  constexpr int temperature = 2;
+  constexpr int wind_type = 1;
+  struct Row {
+    int var_type;
+    std::vector<SurfRecord> steps;
+    int limit;
+    bool at_end;
+    Outcome outcome;
+  };
+  const std::vector<Row> rows = {
+      {temperature, {temp(M), temp(M), temp(281)}, 5, false, Outcome::leading},
+      {temperature, {temp(M), temp(M), temp(M), temp(M)}, 2, true, Outcome::leading},
+      {temperature, {temp(280), temp(M), temp(M), temp(281)}, 3, false, Outcome::filled},
+      {temperature, {temp(280), temp(M), temp(M), temp(281)}, 2, false, Outcome::too_long},
+      {temperature, {temp(280), temp(M), temp(M)}, 2, true, Outcome::too_long},
+      {temperature, {temp(280), temp(M), temp(M)}, 5, true, Outcome::open_at_end},
+      {wind_type, {wind(2, M), wind(M, M), wind(5, 20)}, 5, false, Outcome::end_value_missing},
+      {wind_type, {wind(2, 350), wind(M, M), wind(5, M)}, 5, false, Outcome::end_value_missing},
+      {wind_type, {wind(2, M), wind(M, M), wind(M, M), wind(5, 20)}, 2, false, Outcome::too_long},
+  };
+  for (const Row& row : rows) {
+    GapTracker t = tracker(row.var_type, row.limit);
+    feed_all(t, row.steps);
+    if (row.at_end) t.finish();
+    EXPECT_FALSE(t.stretch_open());
+    EXPECT_EQ(t.decision().outcome, row.outcome) << "limit " << row.limit << ", " << row.steps.size() << " steps";
+    EXPECT_EQ(t.decision().fill != nullptr, row.outcome == Outcome::filled);
+  }
 }
 
 TEST(GapTracker, OverlappingGapsOfTwoSeriesAnswerEachForItself) {
