@@ -124,6 +124,7 @@ struct FaultCase {
   std::vector<EnvSetting> env = {};
   bool as_nobody = false;               // the run is made by the unprivileged user 65534
   bool stdout_full = false;             // standard output is a full device
+  bool stderr_full = false;             // standard error is a full device
   bool stdout_into_head = false;        // standard output is a pipe into `head -c 100`
   bool scratch_on_small_tmpfs = false;  // TMP is a 16 KiB tmpfs
   // The given FIFO of this name is read during the run, up to this many
@@ -137,7 +138,10 @@ struct FaultCase {
   std::string full_tmpfs = {};
   std::string waiting_for = {};  // skipped until this change to the program is made
   bool tmp_locked = false;       // the run's own /tmp, writable by root only
-  int interrupt_with = 0;        // sent 100 ms after the scratch file appears
+  int interrupt_with = 0;        // sent 20 ms after the scratch file appears
+  // This empty directory of the working directory is removed as soon as the
+  // scratch file appears.
+  std::string remove_in_gap = {};
   // The console as pipes: once standard output has shown this text, its
   // reading end is closed and then answers_after_close are typed.
   std::string close_console_after = {};
@@ -703,15 +707,41 @@ std::vector<FaultCase> fault_cases() {
                .scratch_on_small_tmpfs = true,
                .expect = ends_in_gap({"No space left on device", "errno 28", "(unit 101"})});
 
-  // Interrupted in the middle of a held gap of 300000 time steps.
+  // Interrupted in the middle of a held gap of a million time steps: the
+  // scratch file appears after some 50000 of them.
+  const Given million_step_gap = made_file("in.dat", [] { return surf_input(1000000); });
   for (auto [name, sig] : {std::pair{"interrupted_by_sigint", SIGINT}, std::pair{"interrupted_by_sigterm", SIGTERM},
                            std::pair{"interrupted_by_sigkill", SIGKILL}}) {
     FaultCase c{.name = name,
-                .given = {made_file("in.dat", [] { return surf_input(300000); })},
-                .answers = "in.dat\nout.dat\n14742\n300001\n2\n",
+                .given = {million_step_gap},
+                .answers = "in.dat\nout.dat\n14742\n1000001\n2\n",
                 .interrupt_with = sig};
     c.expect.signal = sig;
     c.expect.scratch_in = "{scratch}";
+    t.push_back(c);
+  }
+  // The list file's directory removed while the run holds its gap: the list
+  // file cannot be named there, and the output, written and synced by then,
+  // is not put in place either.
+  {
+    FaultCase c{.name = "list_directory_removed_during_the_run",
+                .given = {million_step_gap, file("out.dat", old_output), directory("listdir")},
+                .arguments = {"-q", "-s", "14742", "-l", "1000001", "-t", "temperature", "--list=listdir/out.lst",
+                              "in.dat", "out.dat"},
+                .remove_in_gap = "listdir"};
+    c.expect = refused(12, {"No such file or directory", "linkat", "(unit 7, file 'listdir/out.lst')"});
+    c.expect.unchecked = {"listdir"};
+    c.expect.scratch_in = "{scratch}";
+    t.push_back(c);
+  }
+  // The summary line meets a full standard error once every file is in
+  // place: the run has done its work, and ends with status 0.
+  {
+    FaultCase c{.name = "summary_line_on_full_stderr",
+                .given = {input},
+                .arguments = {"-s", "14742", "-l", "5", "-t", "temperature", "in.dat", "out.dat"},
+                .stderr_full = true};
+    c.expect = works();
     t.push_back(c);
   }
 
@@ -858,7 +888,8 @@ ChildEnd decode(int wait_status) {
   int out = console[1] >= 0 ? console[1]
             : c.stdout_full ? ::open((logs / "full").c_str(), O_WRONLY)
                             : ::open((logs / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  int err = ::open((logs / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int err = c.stderr_full ? ::open((logs / "full").c_str(), O_WRONLY)
+                          : ::open((logs / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (in < 0 || out < 0 || err < 0) give_up("fail", "opening the console files");
   if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) give_up("fail", "dup2");
   if (chdir(work.c_str()) != 0) give_up("fail", "chdir to the working directory");
@@ -912,7 +943,8 @@ TEST_P(FaultRun, Run) {
   if (c.address_space_limit > 0 && sanitized_build) {
     GTEST_SKIP() << "a sanitizer's shadow memory does not fit under ulimit -v";
   }
-  bool needs_root = c.as_nobody || c.tmp_locked || c.scratch_on_small_tmpfs || !c.full_tmpfs.empty() || c.stdout_full;
+  bool needs_root = c.as_nobody || c.tmp_locked || c.scratch_on_small_tmpfs || !c.full_tmpfs.empty() || c.stdout_full ||
+                    c.stderr_full;
   for (const Given& g : c.given) needs_root = needs_root || g.kind == Given::Kind::full_device;
   if (needs_root && geteuid() != 0) {
     GTEST_SKIP() << "needs root: to run the program as user 65534 (nobody), to mount a tmpfs or to make a device";
@@ -973,7 +1005,7 @@ TEST_P(FaultRun, Run) {
     }
   }
   write_bytes(logs / "stdin", c.answers);
-  if (c.stdout_full) {
+  if (c.stdout_full || c.stderr_full) {
     ASSERT_EQ(mknod((logs / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
   }
 
@@ -1102,9 +1134,9 @@ TEST_P(FaultRun, Run) {
   int wait_status = 0;
   bool reaped = false;
   auto reap_now = [&] { return reaped = reaped || waitpid(pid, &wait_status, WNOHANG) == pid; };
-  bool killed_in_gap = false;
-  if (setup_failure.empty() && c.interrupt_with != 0) {
-    // Wait for the gap to open, then let it run on for 100 ms.
+  // A signal or a removal waits for the gap to open.
+  bool acted_in_gap = false;
+  if (setup_failure.empty() && (c.interrupt_with != 0 || !c.remove_in_gap.empty())) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     bool opened = false;
     while (!opened && !reap_now() && std::chrono::steady_clock::now() < deadline) {
@@ -1113,10 +1145,13 @@ TEST_P(FaultRun, Run) {
       opened = watch.collect(expected_place);
     }
     if (opened && !reaped) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (!c.remove_in_gap.empty()) {
+        EXPECT_EQ(::rmdir((work / c.remove_in_gap).c_str()), 0) << std::strerror(errno);
+      }
+      if (c.interrupt_with != 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
       if (!reap_now()) {
-        killed_in_gap = true;
-        kill(pid, c.interrupt_with);
+        acted_in_gap = true;
+        if (c.interrupt_with != 0) kill(pid, c.interrupt_with);
       }
     }
   }
@@ -1182,8 +1217,11 @@ TEST_P(FaultRun, Run) {
   std::vector<std::string> err_lines = lines_of(err);
 
   // How the run ended.
+  if (c.interrupt_with != 0 || !c.remove_in_gap.empty()) {
+    EXPECT_TRUE(acted_in_gap) << "the run was not still in its gap when the scratch file appeared (and 20 ms after, "
+                                 "for a signal)";
+  }
   if (expect.signal != 0) {
-    EXPECT_TRUE(killed_in_gap) << "the run was not still in its gap 100 ms after the scratch file appeared";
     EXPECT_EQ(end.signal, expect.signal) << "exited: " << end.exited << " status " << end.status << "\n" << err;
   } else {
     EXPECT_TRUE(end.exited) << "ended by signal " << end.signal << "\nstderr:\n" << err;
