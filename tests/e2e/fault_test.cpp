@@ -10,6 +10,7 @@
 // created when the row says so. Expected bytes are worked out by hand from
 // the record layouts, as in cases/.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -1423,6 +1424,137 @@ TEST(SameOutput, TwoRunsAtOnceLeaveOneWholeFile) {
     EXPECT_EQ(names, (std::set<std::string>{"in0.dat", "in1.dat", "answers0", "answers1", "console0", "console1",
                                             "scratch", "out.dat", "out.dat.lst"}));
   }
+}
+
+}  // namespace
+
+// --------------------------------------------------------------------------
+// Two names of one file in a working directory deeper than the longest
+// path the system takes
+// --------------------------------------------------------------------------
+
+namespace {
+
+// The names in the directory open as `dir`.
+std::set<std::string> names_at(int dir) {
+  std::set<std::string> names;
+  DIR* listing = fdopendir(::dup(dir));
+  if (listing == nullptr) return names;
+  rewinddir(listing);  // the descriptor shares its place with `dir`, left at the end by a listing before
+  while (dirent* entry = readdir(listing)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.insert(name);
+  }
+  closedir(listing);
+  return names;
+}
+
+// Removes everything in the directory open as `dir`, by names relative to it.
+void empty_directory(int dir) {
+  for (const std::string& name : names_at(dir)) {
+    if (::unlinkat(dir, name.c_str(), 0) == 0) continue;
+    int sub = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(sub, 0) << name << ": " << std::strerror(errno);
+    empty_directory(sub);
+    ::close(sub);
+    EXPECT_EQ(::unlinkat(dir, name.c_str(), AT_REMOVEDIR), 0) << name << ": " << std::strerror(errno);
+  }
+}
+
+// A directory under `top` whose name from the root is longer than PATH_MAX:
+// made one level at a time, each named from the level above, and removed
+// the same way.
+class DeepDirectory {
+ public:
+  explicit DeepDirectory(const fs::path& top) : top_(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    const std::string level(200, 'd');
+    int above = top_;
+    for (std::size_t length = top.string().size(); length <= PATH_MAX; length += 1 + level.size()) {
+      EXPECT_EQ(::mkdirat(above, level.c_str(), 0755), 0) << std::strerror(errno);
+      above = ::openat(above, level.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      levels_.push_back(above);
+    }
+  }
+  DeepDirectory(const DeepDirectory&) = delete;
+  DeepDirectory& operator=(const DeepDirectory&) = delete;
+  ~DeepDirectory() {
+    empty_directory(top_);
+    for (int level : levels_) ::close(level);
+    ::close(top_);
+  }
+  [[nodiscard]] int fd() const { return levels_.back(); }
+
+ private:
+  int top_;
+  std::vector<int> levels_;
+};
+
+// Runs the program with `arguments` in the directory open as `dir`, its
+// standard input `in` and its standard error `err`; returns its status.
+int run_in(int dir, const std::vector<std::string>& arguments, const fs::path& in, const fs::path& err,
+           const fs::path& scratch) {
+  std::vector<char*> argv = {const_cast<char*>("palbrex")};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int in_fd = ::open(in.c_str(), O_RDONLY);
+    int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fchdir(dir) != 0 || in_fd < 0 || err_fd < 0 || dup2(in_fd, 0) < 0 || dup2(err_fd, 1) < 0 ||
+        dup2(err_fd, 2) < 0) {
+      _exit(127);
+    }
+    setenv("TMP", scratch.c_str(), 1);
+    execv(PALBREX_BINARY, argv.data());
+    _exit(127);
+  }
+  return status_of(pid);
+}
+
+// The change log or the list file named through a sub-directory and back
+// is the output, however long the working directory's name from the root:
+// refused (status 8), nothing made.
+TEST(DeepWorkingDirectory, TwoNamesOfOneNewFileAreOneFile) {
+  RunDir root;
+  write_bytes(root.path / "answers", "");
+  fs::create_directory(root.path / "short");
+  int short_dir = ::open((root.path / "short").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(short_dir, 0);
+  DeepDirectory deep(root.path);
+  struct Row {
+    std::string second_name;  // the option that names the second file
+    std::string output;
+    std::string refused;  // the unit of the second file
+  };
+  const std::vector<Row> rows = {
+      {"--log=sub/../o.dat", "o.dat", "(unit 11, file 'sub/../o.dat')"},
+      {"--list=sub/../p.dat", "p.dat", "(unit 7, file 'sub/../p.dat')"},
+  };
+  for (auto [where, dir] : {std::pair{"a short directory", short_dir}, std::pair{"a deep directory", deep.fd()}}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(where) + ", " + row.second_name);
+      int in = ::openat(dir, "in.dat", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      ASSERT_GE(in, 0) << std::strerror(errno);
+      const std::string input = surf_input(1);
+      ASSERT_EQ(::write(in, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+      ::close(in);
+      ASSERT_TRUE(::mkdirat(dir, "sub", 0755) == 0 || errno == EEXIST);
+      int status =
+          run_in(dir, {"-q", "-s", "14742", "-l", "5", "-t", "temperature", row.second_name, "in.dat", row.output},
+                 root.path / "answers", root.path / "stderr", root.path / "scratch");
+      std::string err = read_bytes(root.path / "stderr");
+      EXPECT_EQ(status, 8) << err;
+      std::string first_line = err.substr(0, err.find('\n'));
+      EXPECT_NE(first_line.find("already open as unit 10 ('" + row.output + "')"), std::string::npos) << err;
+      EXPECT_NE(first_line.find(row.refused), std::string::npos) << err;
+      EXPECT_EQ(names_at(dir), (std::set<std::string>{"in.dat", "sub"}));
+      int sub = ::openat(dir, "sub", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      EXPECT_TRUE(names_at(sub).empty());
+      ::close(sub);
+      EXPECT_TRUE(fs::is_empty(root.path / "scratch"));
+    }
+  }
+  ::close(short_dir);
 }
 
 }  // namespace
