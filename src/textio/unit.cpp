@@ -33,7 +33,7 @@ Unit::Unit(Options options)
       replacement_(std::move(options.replacement)) {
   if (replacement_) {
     // The new file stands for the one it replaces, if there is one yet.
-    replaced_path_ = replacement_->resolved;
+    place_ = replacement_->place;
     if (replacement_->target_existed) file_id_ = os::look_up(replacement_->target).id;
   } else {
     file_id_ = os::identity(handle_);
@@ -51,7 +51,7 @@ Unit::~Unit() {
 
 bool Unit::same_file(const Unit& other) const {
   if (file_id_ && file_id_ == other.file_id_) return true;
-  return !replaced_path_.empty() && replaced_path_ == other.replaced_path_;
+  return place_ && place_ == other.place_;
 }
 
 void Unit::fail(Message condition, std::initializer_list<std::string_view> values, std::string_view position) const {
@@ -224,20 +224,6 @@ std::size_t Unit::read_at(std::int64_t offset, char* into, std::size_t n) {
     got += part;
   }
   return got;
-}
-
-void Unit::close() {
-  if (closed_) return;
-  flush();
-  closed_ = true;
-  os::Failure failure;
-  if (replacement_) {
-    failure = os::finish_replacement(*replacement_);
-    if (failure) os::abandon_replacement(*replacement_);
-  } else if (owns_handle_) {
-    failure = os::close(handle_);
-  }
-  if (failure) fail_system(failure.call, failure.error);
 }
 
 }  // namespace palbrex::textio

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,8 +21,8 @@ namespace palbrex::textio {
 //
 // Output goes on from the file's current place (its start, or just after
 // the last line read). A unit that replaces a file writes a new one, put in
-// place of the old only by a close() that succeeds; a unit that goes away
-// unclosed leaves the old file as it was.
+// place of the old only by a close() or close_together() that succeeds; a
+// unit that goes away unclosed leaves the old file as it was.
 class Unit {
  public:
   struct Options {
@@ -46,11 +47,8 @@ class Unit {
   [[nodiscard]] int number() const { return number_; }
   [[nodiscard]] const std::string& name() const { return name_; }
   // Whether the two units would read or write one file: the same file, or
-  // the same name for a file that does not exist yet.
+  // the same place (directory and name) for a file that does not exist yet.
   [[nodiscard]] bool same_file(const Unit& other) const;
-  [[nodiscard]] std::optional<os::FileId> file_id() const { return file_id_; }
-  // The name a replacement is put under; empty for other units.
-  [[nodiscard]] const std::string& replaced_path() const { return replaced_path_; }
 
   [[nodiscard]] UnitLabel label() const { return {number_, name_}; }
 
@@ -155,8 +153,11 @@ class Unit {
   // Writes out buffered output; a failure ends the run.
   void write_out() { flush(); }
   // Writes out buffered output, puts a replacement in place of the file it
-  // replaces and releases the file; every failure ends the run.
+  // replaces and releases the file; every failure ends the run. The same as
+  // close_together() of this unit alone.
   void close();
+
+  friend void close_together(std::span<Unit* const> units);
 
  private:
   void make_room(std::size_t n);
@@ -172,7 +173,7 @@ class Unit {
   std::optional<os::Replacement> replacement_;
   bool closed_ = false;
   std::optional<os::FileId> file_id_;
-  std::string replaced_path_;
+  std::optional<os::Place> place_;  // where a replacement is put
 
   // Output: bytes [0, out_used_) of out_buf_ are waiting to be written.
   std::unique_ptr<char[]> out_buf_;
@@ -190,5 +191,15 @@ class Unit {
   std::uint64_t read_end_ = 0;       // just after the last line read
   bool read_since_written_ = false;  // writing must start after that line
 };
+
+// Closes `units` (null entries are skipped) and puts the files they replace
+// in place as one set: every file written out and synced, every unit that
+// replaces nothing closed, and every new file given its hidden name first;
+// only then are the new files renamed over the old ones, in the order of
+// `units`, and their directories synced. A failure before the first rename
+// leaves every old file; a rename that fails leaves the files before it new
+// and the rest old; a directory that cannot be synced leaves every file new.
+// Each ends the run, the diagnostic saying which files are new.
+void close_together(std::span<Unit* const> units);
 
 }  // namespace palbrex::textio
