@@ -107,8 +107,7 @@ def bytes_differ(name, old, new, context=2, shown=12):
     new_lines = new.decode("latin-1").splitlines(keepends=True)
     begin = max(0, line_no - context)
     end = line_no + shown
-    diff = difflib.unified_diff(old_lines[begin:end], new_lines[begin:end], "old", "new", n=context, lineterm="")
-    # Changed lines as Python literals, so that a CR or a blank shows.
-    body = ["    " + d.rstrip("\n") if d.startswith(("---", "+++", "@@")) else "    %s %r" % (d[0], d[1:])
-            for d in diff]
+    diff = difflib.unified_diff(old_lines[begin:end], new_lines[begin:end], n=context)
+    # Lines as Python literals, so that a CR or a blank shows; "-" old, "+" new.
+    body = ["    %s %r" % (d[0], d[1:]) for d in diff if not d.startswith(("---", "+++", "@@"))]
     return [head] + body[:shown]
