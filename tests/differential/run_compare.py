@@ -95,8 +95,8 @@ def read(path):
 
 
 def bytes_differ(name, old, new, context=2, shown=12):
-    """A short diff of two byte strings: where they part, and the lines
-    around it."""
+    """A short diff of two byte strings: where they first differ, and the
+    lines around it."""
     if old == new:
         return []
     at = next((i for i, (a, b) in enumerate(zip(old, new)) if a != b), min(len(old), len(new)))
