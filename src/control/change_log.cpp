@@ -18,8 +18,8 @@ void put_integer(std::string& rows, std::int32_t value) {
 
 // A value as the line shows it, without the blanks before it; nothing for
 // a value too wide for its field, whose columns are blank.
-void put_field(std::string& rows, std::string_view line, const surfdat::Field& field) {
-  const surfdat::LineField& columns = surfdat::station_fields[field.position()];
+void put_field(std::string& rows, std::string_view line, surfdat::StationValue value) {
+  const surfdat::LineField& columns = surfdat::columns_of(value);
   std::string_view text = line.substr(columns.offset, static_cast<std::size_t>(columns.width));
   std::size_t digits = text.find_first_not_of(' ');
   if (digits != std::string_view::npos) rows.append(text.substr(digits));
@@ -48,11 +48,11 @@ void ChangeLog::add_rows(std::string& rows, const LoggedStretch& stretch, const 
     rows += ',';
     if (subhourly_) put_integer(rows, time[end_at + 3]);
     rows += ',';
-    rows += owned.field.name;
+    rows += surfdat::field_of(owned.value).name;
     rows += ',';
-    put_field(rows, step.read_line, owned.field);
+    put_field(rows, step.read_line, owned.value);
     rows += ',';
-    put_field(rows, step.written_line, owned.field);
+    put_field(rows, step.written_line, owned.value);
     rows += stretch.filled ? ",yes\n" : ",no\n";
   }
 }

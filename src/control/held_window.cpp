@@ -7,26 +7,25 @@
 
 namespace palbrex::control {
 
-HeldWindow::HeldWindow(bool subhourly, std::int32_t n_stations, std::size_t memory_budget)
-    : subhourly_(subhourly),
-      n_stations_(n_stations),
-      step_bytes_(surfdat::time_step_width(subhourly, n_stations)),
+HeldWindow::HeldWindow(const surfdat::StepLayout& layout, std::size_t memory_budget)
+    : layout_(layout),
+      step_bytes_(surfdat::time_step_width(layout)),
       text_(memory_budget, textio::open_scratch, textio::Message::end_of_file_held_step) {}
 
 void HeldWindow::hold(const surfdat::SurfRecord& step, std::int64_t seq) {
   if (count_ == 0) first_seq_ = seq;
   ++count_;
-  read_as_any_file_ = read_as_any_file_ || !surfdat::fits_layout(subhourly_ ? 1 : 0, n_stations_, step);
-  if (surfdat::format_time_step(text_.append(step_bytes_), subhourly_, n_stations_, step)) return;
+  read_as_any_file_ = read_as_any_file_ || !surfdat::fits_layout(layout_, step);
+  if (surfdat::format_time_step(text_.append(step_bytes_), layout_, step)) return;
   // A value too wide for its field: written to the scratch file by the
   // general rules, which end the run there, as a field of asterisks could
   // not be read back.
-  surfdat::wrs(subhourly_ ? 1 : 0, n_stations_, text_.scratch(), step);
+  surfdat::wrs(layout_, text_.scratch(), step);
 }
 
 void HeldWindow::read_general(textio::Unit& file) {
   std::int32_t end_of_file = 0;
-  surfdat::rds(subhourly_ ? 1 : 0, n_stations_, file, step_, end_of_file);
+  surfdat::rds(layout_, file, step_, end_of_file);
   if (end_of_file != 0) file.fail_end_of_file(textio::Message::end_of_file_held_step);
 }
 

@@ -24,7 +24,7 @@ class HeldWindow {
  public:
   static constexpr std::size_t default_memory_budget = std::size_t{2} << 20;
 
-  HeldWindow(bool subhourly, std::int32_t n_stations, std::size_t memory_budget = default_memory_budget);
+  explicit HeldWindow(const surfdat::StepLayout& layout, std::size_t memory_budget = default_memory_budget);
 
   [[nodiscard]] bool empty() const { return count_ == 0; }
   [[nodiscard]] std::int64_t size() const { return count_; }
@@ -45,7 +45,7 @@ class HeldWindow {
       if (file != nullptr) {
         read_general(*file);
       } else {
-        surfdat::read_formatted_time_step(text_.read(text_.begin(), step_bytes_), subhourly_, n_stations_, step_);
+        surfdat::read_formatted_time_step(text_.read(text_.begin(), step_bytes_), layout_, step_);
       }
       text_.drop_before(text_.begin() + static_cast<std::int64_t>(step_bytes_));
       release(step_, first_seq_);
@@ -58,8 +58,7 @@ class HeldWindow {
  private:
   void read_general(textio::Unit& file);
 
-  bool subhourly_;
-  std::int32_t n_stations_;
+  surfdat::StepLayout layout_;
   std::size_t step_bytes_;  // of a time step's text
   textio::SpillQueue text_;
   std::int64_t first_seq_ = 0;

@@ -50,8 +50,7 @@ class Scan {
        RunFiles& files, ChangeLog* log)
       : facts_(facts),
         output_(*files.output),
-        step_bytes_(surfdat::time_step_width(facts.subhourly, facts.n_stations)),
-        window_(facts.subhourly, facts.n_stations),
+        window_(facts.layout),
         listing_(*files.list, log, series, facts) {
     for (std::size_t s = 0; s < series.size(); ++s) {
       follows_.push_back({gapfill::track_series(rules, surfdat::variable(series[s].var_type),
@@ -75,7 +74,7 @@ class Scan {
     }
     // No series holds it and nothing waits before it: it goes out at once,
     // unless a value does not fit, which the window reports as it holds it.
-    if (front_ > seq_ && window_.empty() && surfdat::fits_layout(facts_.subhourly ? 1 : 0, facts_.n_stations, record)) {
+    if (front_ > seq_ && window_.empty() && surfdat::fits_layout(facts_.layout, record)) {
       release(record, seq_);
       return;
     }
@@ -157,18 +156,13 @@ class Scan {
     write(held, *as_written, seq);
   }
 
-  // The time step's text stays at hand in the output's buffer for the list
-  // file: room for it is made before it is written.
+  // The text written stays at hand in the output's buffer for the list file.
   void write(const SurfRecord& as_read, const SurfRecord& as_written, std::int64_t seq) {
-    output_.reserve(step_bytes_);
-    textio::Unit::OutputMark before = output_.mark();
-    surfdat::wrs(facts_.subhourly ? 1 : 0, facts_.n_stations, output_, as_written);
-    listing_.written(seq, as_read, as_written, output_.buffered_since(before));
+    listing_.written(seq, as_read, as_written, surfdat::wrs(facts_.layout, output_, as_written));
   }
 
   const surfdat::HeaderFacts& facts_;
   textio::Unit& output_;
-  std::size_t step_bytes_;
   HeldWindow window_;
   StretchListing listing_;
   std::vector<Follow> follows_;
@@ -196,7 +190,7 @@ StretchTally record_scan(const std::vector<surfdat::Series>& series, const gapfi
   surfdat::HeaderFacts facts =
       surfdat::prochd(*files.list, *files.input, *files.output, surfdat::max_stations, series, notice_out);
   std::optional<ChangeLog> log;
-  if (files.log) log.emplace(*files.log, facts.subhourly);
+  if (files.log) log.emplace(*files.log, facts.layout.subhourly);
   Scan scan(series, rules, facts, files, log ? &*log : nullptr);
 
   // Read in turn into two records, so the one before stays at hand. Lines
@@ -208,7 +202,7 @@ StretchTally record_scan(const std::vector<surfdat::Series>& series, const gapfi
   HandlingStretches doing(scan);
   for (int next = 0;; next ^= 1) {
     SurfRecord& record = records[next];
-    surfdat::rds(facts.subhourly ? 1 : 0, facts.n_stations, *files.input, record, end_of_file, previous);
+    surfdat::rds(facts.layout, *files.input, record, end_of_file, previous);
     if (end_of_file != 0) break;
     scan.step(record, previous);
     previous = &record;

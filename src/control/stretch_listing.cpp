@@ -27,9 +27,7 @@ std::string_view label(const surfdat::Series& series) {
 
 // The line of the station at 0-based position `s` in a time step's text.
 std::string_view station_line(std::string_view step, bool subhourly, std::size_t s) {
-  using namespace surfdat;
-  return step.substr(time_line_width(subhourly) + line_end_width + s * (station_line_width + line_end_width),
-                     station_line_width);
+  return step.substr(surfdat::station_line_offset(subhourly, s), surfdat::station_line_width);
 }
 
 }  // namespace
@@ -40,9 +38,8 @@ StretchListing::StretchListing(textio::Unit& list, ChangeLog* log, std::vector<s
       log_(log),
       series_(std::move(series)),
       one_series_(series_.size() == 1),
-      subhourly_(facts.subhourly),
-      n_stations_(facts.n_stations),
-      written_(surfdat::time_step_width(facts.subhourly, facts.n_stations), log != nullptr),
+      layout_(facts.layout),
+      written_(surfdat::time_step_width(facts.layout), log != nullptr),
       open_(series_.size(), nullptr) {
   for (std::int32_t index : facts.stn_index) stations_.push_back(static_cast<std::size_t>(index - 1));
 }
@@ -51,7 +48,7 @@ void StretchListing::open(std::size_t s, std::int64_t seq, const surfdat::SurfRe
   Stretch& stretch = stretches_.emplace_back();
   stretch.series = s;
   stretch.first = seq;
-  stretch.opens_at = {step.end_year, step.end_jday, step.end_hour};
+  stretch.opens_at = {step.time().end_year, step.time().end_jday, step.time().end_hour};
   open_[s] = &stretch;
   if (one_series_) put_separators(list_);
 }
@@ -65,15 +62,14 @@ void StretchListing::close(std::size_t s, std::int64_t last_seq, std::int32_t le
   tally_.count(filled, closed ? length - 1 : length);
 }
 
-void StretchListing::written(std::int64_t seq, const surfdat::SurfRecord& as_read,
-                             const surfdat::SurfRecord& as_written, std::string_view written_text) {
-  if (stretches_.empty() || stretches_.front().first > seq) return;
+void StretchListing::in_stretch(std::int64_t seq, const surfdat::SurfRecord& as_read,
+                                const surfdat::SurfRecord& as_written, std::string_view written_text) {
   WrittenStore::Texts texts{written_text, written_text};
   if (log_ != nullptr && &as_read != &as_written) {
     // The values a fill replaced, as the output's layout writes them; one
     // too wide for its field is left blank.
     read_text_.resize(written_text.size());
-    surfdat::format_time_step(read_text_.data(), subhourly_, n_stations_, as_read, surfdat::Misfit::blank);
+    surfdat::format_time_step(read_text_.data(), layout_, as_read, surfdat::Misfit::blank);
     texts.read = read_text_;
   }
   if (one_series_) {
@@ -91,8 +87,8 @@ void StretchListing::log_step(const Stretch& stretch, const WrittenStore::Texts&
   const std::size_t s = stations_[stretch.series];
   rows_.clear();
   log_->add_rows(rows_, {&surfdat::variable(series.var_type), series.stn_id, stretch.filled},
-                 {texts.written.substr(0, surfdat::time_line_width(subhourly_)),
-                  station_line(texts.read, subhourly_, s), station_line(texts.written, subhourly_, s)});
+                 {texts.written.substr(0, surfdat::time_line_width(layout_.subhourly)),
+                  station_line(texts.read, layout_.subhourly, s), station_line(texts.written, layout_.subhourly, s)});
   log_->put(rows_);
 }
 

@@ -37,8 +37,11 @@ class StretchListing {
   void close(std::size_t s, std::int64_t last_seq, std::int32_t length, bool filled, bool closed);
   // A time step written to the output as `written_text`, from `as_written`;
   // `as_read` holds its values as read: to every stretch it belongs to.
+  // Inline for the common answer: most time steps are in no stretch.
   void written(std::int64_t seq, const surfdat::SurfRecord& as_read, const surfdat::SurfRecord& as_written,
-               std::string_view written_text);
+               std::string_view written_text) {
+    if (!stretches_.empty() && stretches_.front().first <= seq) in_stretch(seq, as_read, as_written, written_text);
+  }
 
   // Where in the input the first stretch not yet listed opens, for a
   // diagnostic; empty when there is none.
@@ -65,6 +68,8 @@ class StretchListing {
     std::array<std::int32_t, 3> opens_at;  // year, day and hour, for a diagnostic
   };
 
+  void in_stretch(std::int64_t seq, const surfdat::SurfRecord& as_read, const surfdat::SurfRecord& as_written,
+                  std::string_view written_text);
   // The rows of time step `texts` of the stretch, into the change log.
   void log_step(const Stretch& stretch, const WrittenStore::Texts& texts);
   void put_done_stretches(std::int64_t written_up_to);
@@ -76,8 +81,7 @@ class StretchListing {
   std::vector<std::size_t> stations_;
   StretchTally tally_;  // of every series
   bool one_series_;
-  bool subhourly_;
-  std::int32_t n_stations_;
+  surfdat::StepLayout layout_;
   std::deque<Stretch> stretches_;  // in order of their first time step
   // From the first time step of the first stretch still to be put on: the
   // text written, and as read for the change log.

@@ -10,6 +10,8 @@ using surfdat::OwnedField;
 using surfdat::Quantity;
 using surfdat::SurfRecord;
 
+bool is_real(const OwnedField& owned) { return surfdat::field_of(owned.value).kind == surfdat::ValueKind::real; }
+
 // The straight line of each owned field over a stretch of gap_count time
 // steps, its closing one counted: for missing time step i, the value at i.
 class Line final : public StretchFill {
@@ -22,7 +24,7 @@ class Line final : public StretchFill {
       const OwnedField& owned = variable.owned()[f];
       if (owned.quantity == Quantity::direction) {
         direction_[f] = direction_ramp(last.real[f], closing.real[f], weight);
-      } else if (owned.quantity == Quantity::level && owned.field.real != nullptr) {
+      } else if (owned.quantity == Quantity::level && is_real(owned)) {
         real_[f] = real_ramp(last.real[f], closing.real[f], weight);
       } else if (owned.quantity == Quantity::level) {
         integer_[f] = integer_ramp(last.integer[f], closing.integer[f], weight);
@@ -33,23 +35,23 @@ class Line final : public StretchFill {
   void apply(SurfRecord& record, std::int32_t i) const override {
     for (std::size_t f = 0; f < variable_->owned().size(); ++f) {
       const OwnedField& owned = variable_->owned()[f];
-      const bool real = owned.field.real != nullptr;
+      const bool real = is_real(owned);
       switch (owned.quantity) {
         case Quantity::direction:
-          owned.field.set_real(record, station_, direction_[f].value(i));
+          record.set(owned.value, station_, direction_[f].value(i));
           break;
         case Quantity::level:
           if (real) {
-            owned.field.set_real(record, station_, real_[f].value(i));
+            record.set(owned.value, station_, real_[f].value(i));
           } else {
-            owned.field.set_integer(record, station_, integer_[f].value(i));
+            record.set(owned.value, station_, integer_[f].value(i));
           }
           break;
         case Quantity::companion:
           if (real) {
-            owned.field.set_real(record, station_, closing_.real[f]);
+            record.set(owned.value, station_, closing_.real[f]);
           } else {
-            owned.field.set_integer(record, station_, closing_.integer[f]);
+            record.set(owned.value, station_, closing_.integer[f]);
           }
           break;
       }
@@ -73,11 +75,11 @@ LinearFill::LinearFill(const surfdat::Variable& variable, std::size_t station, s
 OwnValues LinearFill::own_values(const SurfRecord& step) const {
   OwnValues values;
   for (std::size_t f = 0; f < variable_->owned().size(); ++f) {
-    const surfdat::Field& field = variable_->owned()[f].field;
-    if (field.real != nullptr) {
-      values.real[f] = field.real_value(step, station_);
+    const OwnedField& owned = variable_->owned()[f];
+    if (is_real(owned)) {
+      values.real[f] = step.real(owned.value, station_);
     } else {
-      values.integer[f] = field.integer_value(step, station_);
+      values.integer[f] = step.integer(owned.value, station_);
     }
   }
   return values;
@@ -97,7 +99,7 @@ bool LinearFill::ends_observed(const OwnValues& closing) const {
   for (std::size_t f = 0; f < variable_->owned().size(); ++f) {
     const OwnedField& owned = variable_->owned()[f];
     if (owned.quantity == Quantity::companion) continue;
-    bool missing = owned.field.real != nullptr
+    bool missing = is_real(owned)
                        ? surfdat::is_missing(last_.real[f]) || surfdat::is_missing(closing.real[f])
                        : surfdat::is_missing(last_.integer[f]) || surfdat::is_missing(closing.integer[f]);
     if (missing) return false;

@@ -85,7 +85,7 @@ std::vector<StationScan> start_scans(std::size_t n_stations, std::optional<std::
 
 // Every time step of the input, once; returns what the time stamps showed.
 StepFindings scan_steps(textio::Unit& input, const surfdat::HeaderFacts& header, std::vector<StationScan>& stations) {
-  StepCheck steps(header.subhourly);
+  StepCheck steps(header.layout.subhourly);
   // Read in turn into two records, so the one before stays at hand for the
   // trackers, as in the fill.
   surfdat::SurfRecord records[2];
@@ -95,7 +95,7 @@ StepFindings scan_steps(textio::Unit& input, const surfdat::HeaderFacts& header,
     surfdat::SurfRecord& record = records[next];
     // Values a line leaves out keep those of the time step before, as they
     // do in the fill.
-    surfdat::rds(header.subhourly ? 1 : 0, header.n_stations, input, record, end_of_file, previous);
+    surfdat::rds(header.layout, input, record, end_of_file, previous);
     if (end_of_file != 0) break;
     TimeStamp stamp = stamp_of(record);
     steps.add(stamp);
@@ -119,7 +119,7 @@ Inventory take_inventory(textio::Unit& input, std::string input_name, std::optio
 
   Inventory inventory;
   inventory.input_name = std::move(input_name);
-  inventory.subhourly = header.subhourly;
+  inventory.subhourly = header.layout.subhourly;
   inventory.hour_limit = hour_limit;
   std::vector<StationScan> stations = start_scans(header.station_ids.size(), hour_limit);
   inventory.steps = scan_steps(input, header, stations);

@@ -15,7 +15,8 @@ std::int64_t days_before(std::int64_t year) {
 }  // namespace
 
 TimeStamp stamp_of(const surfdat::SurfRecord& record) {
-  return {record.end_year, record.end_jday, record.end_hour, record.end_sec};
+  const surfdat::TimeFields& t = record.time();
+  return {t.end_year, t.end_jday, t.end_hour, t.end_sec};
 }
 
 std::int64_t seconds_of(const TimeStamp& stamp) {

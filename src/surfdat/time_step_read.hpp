@@ -37,6 +37,6 @@ bool read_next_station_line_in_layout(textio::Unit& file, std::int32_t s, SurfRe
 // A time step's text as format_time_step made it, of values that fit the
 // layout (fits_layout), read back without checking it: its lines are held
 // as the text they are.
-void read_formatted_time_step(std::string_view text, bool subhourly, std::int32_t n_stations, SurfRecord& record);
+void read_formatted_time_step(std::string_view text, const StepLayout& layout, SurfRecord& record);
 
 }  // namespace palbrex::surfdat

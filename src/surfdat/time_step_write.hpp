@@ -9,10 +9,10 @@ namespace palbrex::surfdat {
 
 // The fast path of wrs: the time step's lines built in place, a held
 // station line copied as it is, every other field by the same Iw and Fw.d
-// conversions the formats use. Returns false, having written nothing, when
-// a value does not fit its field: the general rules decide what then
-// happens.
-bool write_time_step_fast(bool subhourly, std::int32_t n_stations, textio::Unit& file, const SurfRecord& record);
+// conversions the formats use. Returns the text written, in the file's
+// buffer; nothing, having written nothing, when a value does not fit its
+// field: the general rules decide what then happens.
+std::string_view write_time_step_fast(const StepLayout& layout, textio::Unit& file, const SurfRecord& record);
 
 // What becomes of a field whose value does not fit it.
 enum class Misfit {
@@ -22,7 +22,6 @@ enum class Misfit {
 
 // The same lines, CR LF ended, at `text` (time_step_width bytes); false
 // when a value does not fit its field.
-bool format_time_step(char* text, bool subhourly, std::int32_t n_stations, const SurfRecord& record,
-                      Misfit misfit = Misfit::fail);
+bool format_time_step(char* text, const StepLayout& layout, const SurfRecord& record, Misfit misfit = Misfit::fail);
 
 }  // namespace palbrex::surfdat

@@ -4,15 +4,7 @@ namespace palbrex::surfdat {
 
 namespace {
 
-using R = SurfRecord;
-
-constexpr Field wind_speed{"wind_speed", &R::wind_speed, nullptr, value_bit::wind_speed};
-constexpr Field wind_dir{"wind_dir", &R::wind_dir, nullptr, value_bit::wind_dir};
-constexpr Field cloud_aux{"cloud_aux", nullptr, &R::cloud_aux, value_bit::cloud_aux};
-constexpr Field cloud_cover{"cloud_cover", nullptr, &R::cloud_cover, value_bit::cloud_cover};
-constexpr Field temperature{"temperature", &R::temperature, nullptr, value_bit::temperature};
-constexpr Field rel_humidity{"rel_humidity", nullptr, &R::rel_humidity, value_bit::rel_humidity};
-constexpr Field pressure_field{"pressure", &R::pressure, nullptr, value_bit::pressure};
+using enum StationValue;
 
 constexpr std::array<Variable, variable_count> table = {{
     {wind,
@@ -47,13 +39,13 @@ constexpr std::array<Variable, variable_count> table = {{
      cloud_cover,
      {{{cloud_cover, Quantity::level}, {cloud_aux, Quantity::companion}}},
      2},
-    {pressure,
+    {VarType::pressure,
      "pressure",
      "Pressure",
      "Pressure",
      "PALBREX: interpolate Pressure in time for station ID ",
-     pressure_field,
-     {{{pressure_field, Quantity::level}}},
+     StationValue::pressure,
+     {{{StationValue::pressure, Quantity::level}}},
      1},
 }};
 

@@ -8,38 +8,8 @@
 #include <string_view>
 
 #include "surfdat/surf_record.hpp"
-#include "surfdat/written_layout.hpp"
 
 namespace palbrex::surfdat {
-
-// One of the eight values of a station, as the record holds it.
-struct Field {
-  std::string_view name;  // as the change log names it
-  SurfRecord::PerStation<float> SurfRecord::*real = nullptr;
-  SurfRecord::PerStation<std::int32_t> SurfRecord::*integer = nullptr;
-  std::uint8_t bit = 0;  // value_bit
-
-  // Its place among the eight values of a station line.
-  [[nodiscard]] std::size_t position() const { return static_cast<std::size_t>(std::countr_zero(bit)); }
-  // Its value at the station at 0-based position `s`: of a held station,
-  // read from its line unless set since.
-  [[nodiscard]] float real_value(const SurfRecord& record, std::size_t s) const {
-    return record.in_held_line(s, bit) ? real_in_written_layout(record.held_line(s), position()) : (record.*real)[s];
-  }
-  [[nodiscard]] std::int32_t integer_value(const SurfRecord& record, std::size_t s) const {
-    return record.in_held_line(s, bit) ? integer_in_written_layout(record.held_line(s), position())
-                                       : (record.*integer)[s];
-  }
-  // Sets it, a real field's or an integer field's.
-  void set_real(SurfRecord& record, std::size_t s, float value) const {
-    (record.*real)[s] = value;
-    record.value_changed(s, bit);
-  }
-  void set_integer(SurfRecord& record, std::size_t s, std::int32_t value) const {
-    (record.*integer)[s] = value;
-    record.value_changed(s, bit);
-  }
-};
 
 // What a value that a variable owns measures, which tells a fill how to
 // find it: a reading on a straight scale, an angle on the circle, or a
@@ -48,7 +18,7 @@ struct Field {
 enum class Quantity : std::uint8_t { level, direction, companion };
 
 struct OwnedField {
-  Field field;
+  StationValue value;
   Quantity quantity;
 };
 
@@ -60,17 +30,14 @@ struct Variable {
   std::string_view menu_name;      // the dialogue's list of variables
   std::string_view summary_label;  // 8 characters, the list file's summary
   std::string_view added_comment;  // 53 characters, the output header's new comment
-  Field tested;
+  StationValue tested;
   std::array<OwnedField, 2> owned_fields;
   std::size_t owned_count;
 
   [[nodiscard]] std::span<const OwnedField> owned() const { return {owned_fields.data(), owned_count}; }
   // Whether the tested value of the station at 0-based position `s` is
   // there; of a held station, seen in its line without converting it.
-  [[nodiscard]] bool present(const SurfRecord& record, std::size_t s) const {
-    if (record.in_held_line(s, tested.bit)) return !missing_in_written_layout(record.held_line(s), tested.position());
-    return tested.real != nullptr ? !is_missing((record.*tested.real)[s]) : !is_missing((record.*tested.integer)[s]);
-  }
+  [[nodiscard]] bool present(const SurfRecord& record, std::size_t s) const { return !record.missing(tested, s); }
 };
 
 // The variables, in the order of their numbers 1, 2, ...: everything keyed

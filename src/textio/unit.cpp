@@ -187,12 +187,10 @@ void Unit::flush() {
   if (handle_ == os::no_handle) {
     // A unit without a file: what is written goes nowhere.
     out_used_ = 0;
-    ++flushes_;
     return;
   }
   os::Failure failure = os::write(handle_, out_buf_.get(), out_used_);
   out_used_ = 0;  // written or lost: a failed write is not tried again
-  ++flushes_;
   if (failure) fail_system(failure.call, failure.error);
 }
 

@@ -106,11 +106,6 @@ class Unit {
   }
   // Gives back the last n bytes claimed, as if they had not been.
   void give_back(std::size_t n) { out_used_ -= n; }
-  // Makes room for n more bytes of output now, so that writing them writes
-  // out nothing buffered: they can then be taken again (buffered_since).
-  void reserve(std::size_t n) {
-    if (out_capacity_ - out_used_ < n + claim_slack || read_since_written_) make_room(n);
-  }
   void put(std::string_view text) {
     if (!text.empty()) std::memcpy(claim(text.size()), text.data(), text.size());
   }
@@ -124,20 +119,6 @@ class Unit {
   }
   // Called at the end of every output statement.
   void end_statement();
-
-  // A place in the output, to take the lines written after it once more.
-  struct OutputMark {
-    long flushes;
-    std::size_t used;
-  };
-  [[nodiscard]] OutputMark mark() const { return {flushes_, out_used_}; }
-  // The bytes written since `from` while they are all still buffered (so the
-  // same lines can go to a second file without being formatted again); an
-  // empty view when some of them have been written out already.
-  [[nodiscard]] std::string_view buffered_since(OutputMark from) const {
-    if (from.flushes != flushes_ || !out_buf_) return {};
-    return {out_buf_.get() + from.used, out_used_ - from.used};
-  }
 
   // Writes out buffered output and goes back to the first line.
   void rewind() { read_from(0); }
@@ -179,7 +160,6 @@ class Unit {
   std::unique_ptr<char[]> out_buf_;
   std::size_t out_capacity_ = 0;
   std::size_t out_used_ = 0;
-  long flushes_ = 0;
 
   // Input: bytes [in_pos_, in_end_) of in_buf_ are read but not yet used.
   std::unique_ptr<char[]> in_buf_;

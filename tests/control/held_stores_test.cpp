@@ -18,28 +18,39 @@ namespace palbrex::control {
 namespace {
 
 constexpr std::int32_t stations = 2;
+constexpr surfdat::StepLayout hourly{false, stations};
 
 // Time step `seq` of an hourly file, values that tell it from the others.
 surfdat::SurfRecord step_numbered(std::int64_t seq, std::int32_t hour) {
   surfdat::SurfRecord r;
   r.set_time_line_fields(false, {1995, 1 + static_cast<std::int32_t>(seq / 24), hour, 0, 0, 0, 0, 0});
-  for (std::int32_t stn_index = 1; stn_index <= stations; ++stn_index) {
-    float v = static_cast<float>(seq) + 0.25F * static_cast<float>(stn_index);
-    r.set_station(stn_index, {v, 180.5F, static_cast<std::int32_t>(seq % 100), 5, v + 200, 70, 1013.125F, stn_index});
+  using V = surfdat::StationValue;
+  for (std::size_t s = 0; s < stations; ++s) {
+    surfdat::StationObs obs;
+    float v = static_cast<float>(seq) + 0.25F * static_cast<float>(s);
+    obs.real(V::wind_speed) = v;
+    obs.real(V::wind_dir) = 180.5F;
+    obs.integer(V::cloud_aux) = static_cast<std::int32_t>(seq % 100);
+    obs.integer(V::cloud_cover) = 5;
+    obs.real(V::temperature) = v + 200;
+    obs.integer(V::rel_humidity) = 70;
+    obs.real(V::pressure) = 1013.125F;
+    obs.integer(V::obs_code) = static_cast<std::int32_t>(s);
+    r.set_station(s, obs);
   }
   return r;
 }
 
 std::string text_of(const surfdat::SurfRecord& r) {
-  std::string text(surfdat::time_step_width(false, stations), ' ');
-  EXPECT_TRUE(surfdat::format_time_step(text.data(), false, stations, r));
+  std::string text(surfdat::time_step_width(hourly), ' ');
+  EXPECT_TRUE(surfdat::format_time_step(text.data(), hourly, r));
   return text;
 }
 
 class Window {
  public:
   // 3.5 time steps' text: the fourth one held spills the window.
-  Window() : window_(false, stations, surfdat::time_step_width(false, stations) * 7 / 2) {}
+  Window() : window_(hourly, surfdat::time_step_width(hourly) * 7 / 2) {}
 
   void hold(std::int64_t n) {
     for (std::int64_t i = 0; i < n; ++i, ++next_) window_.hold(step_numbered(next_, static_cast<int>(next_ % 24)), next_);
@@ -82,7 +93,7 @@ TEST(HeldWindow, AStepWhoseTimeLineRunsTogetherReadsBackAsFromAnyFile) {
   // Hour 1000 fills its I4 field and runs into the day before it: its text
   // reads back as other values, and the second station line's "." ends the
   // run as a character no integer holds.
-  HeldWindow window(false, stations);
+  HeldWindow window(hourly);
   window.hold(step_numbered(1, 5), 1);
   window.hold(step_numbered(2, 1000), 2);
   std::int64_t released = 0;

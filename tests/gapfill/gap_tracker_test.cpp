@@ -18,6 +18,7 @@ namespace {
 using palbrex::gapfill::GapTracker;
 using palbrex::gapfill::Outcome;
 using palbrex::surfdat::SurfRecord;
+using V = palbrex::surfdat::StationValue;
 using Answer = GapTracker::Answer;
 
 constexpr float M = 9999.0F;
@@ -26,13 +27,13 @@ constexpr int MI = 9999;
 // A time step whose station 1 (position 0) has these values.
 SurfRecord step(float speed, float direction, int aux, int cover, float temperature, int humidity, float pressure) {
   SurfRecord r;
-  r.wind_speed[0] = speed;
-  r.wind_dir[0] = direction;
-  r.cloud_aux[0] = aux;
-  r.cloud_cover[0] = cover;
-  r.temperature[0] = temperature;
-  r.rel_humidity[0] = humidity;
-  r.pressure[0] = pressure;
+  r.set(V::wind_speed, 0, speed);
+  r.set(V::wind_dir, 0, direction);
+  r.set(V::cloud_aux, 0, aux);
+  r.set(V::cloud_cover, 0, cover);
+  r.set(V::temperature, 0, temperature);
+  r.set(V::rel_humidity, 0, humidity);
+  r.set(V::pressure, 0, pressure);
   return r;
 }
 
@@ -79,9 +80,9 @@ TEST(GapTracker, TemperatureWithinTheLimitIsFilled) {
   EXPECT_EQ(feed_all(t, steps), (std::vector{Answer::pass, Answer::hold, Answer::hold, Answer::fill}));
   EXPECT_EQ(t.stretch_length(), 3);
   std::vector<SurfRecord> out = filled(t, {steps[1], steps[2], steps[3]});
-  EXPECT_EQ(f83(out[0].temperature[0]), "275.900");
-  EXPECT_EQ(f83(out[1].temperature[0]), "276.400");
-  EXPECT_EQ(f83(out[2].temperature[0]), "276.900");
+  EXPECT_EQ(f83(out[0].real(V::temperature, 0)), "275.900");
+  EXPECT_EQ(f83(out[1].real(V::temperature, 0)), "276.400");
+  EXPECT_EQ(f83(out[2].real(V::temperature, 0)), "276.900");
   EXPECT_FALSE(t.stretch_open());
 }
 
@@ -89,14 +90,14 @@ TEST(GapTracker, PressureWithinTheLimitIsFilledAndNothingElseChanges) {
   // 1013.2 -> 1010.2 over three steps: D = -3.0, S = -1.0.
   GapTracker t = tracker(5, 3);
   std::vector<SurfRecord> steps = {pressure(1013.2F), pressure(M), pressure(M), pressure(1010.2F)};
-  steps[2].temperature[0] = M;  // another variable's gap is not this series'
+  steps[2].set(V::temperature, 0, M);  // another variable's gap is not this series'
   EXPECT_EQ(feed_all(t, steps), (std::vector{Answer::pass, Answer::hold, Answer::hold, Answer::fill}));
   std::vector<SurfRecord> out = filled(t, {steps[1], steps[2], steps[3]});
-  EXPECT_EQ(f83(out[0].pressure[0]), "1012.200");
-  EXPECT_EQ(f83(out[1].pressure[0]), "1011.200");
-  EXPECT_EQ(f83(out[2].pressure[0]), "1010.200");
-  EXPECT_EQ(out[1].temperature[0], M);
-  EXPECT_EQ(out[0].temperature[0], 280.0F);
+  EXPECT_EQ(f83(out[0].real(V::pressure, 0)), "1012.200");
+  EXPECT_EQ(f83(out[1].real(V::pressure, 0)), "1011.200");
+  EXPECT_EQ(f83(out[2].real(V::pressure, 0)), "1010.200");
+  EXPECT_EQ(out[1].real(V::temperature, 0), M);
+  EXPECT_EQ(out[0].real(V::temperature, 0), 280.0F);
 }
 
 TEST(GapTracker, AGapThatGrowsPastTheLimitIsReleasedAtOnce) {
@@ -118,9 +119,9 @@ TEST(GapTracker, WindGoesTheShortWayRoundThroughNorth) {
   std::vector<SurfRecord> steps = {wind(2, 350), wind(M, M), wind(M, 355), wind(5, 20)};
   EXPECT_EQ(feed_all(t, steps), (std::vector{Answer::pass, Answer::hold, Answer::hold, Answer::fill}));
   std::vector<SurfRecord> out = filled(t, {steps[1], steps[2], steps[3]});
-  EXPECT_EQ(f83(out[0].wind_speed[0]) + " " + f83(out[0].wind_dir[0]), "3.000 360.000");
-  EXPECT_EQ(f83(out[1].wind_speed[0]) + " " + f83(out[1].wind_dir[0]), "4.000 10.000");
-  EXPECT_EQ(f83(out[2].wind_speed[0]) + " " + f83(out[2].wind_dir[0]), "5.000 20.000");
+  EXPECT_EQ(f83(out[0].real(V::wind_speed, 0)) + " " + f83(out[0].real(V::wind_dir, 0)), "3.000 360.000");
+  EXPECT_EQ(f83(out[1].real(V::wind_speed, 0)) + " " + f83(out[1].real(V::wind_dir, 0)), "4.000 10.000");
+  EXPECT_EQ(f83(out[2].real(V::wind_speed, 0)) + " " + f83(out[2].real(V::wind_dir, 0)), "5.000 20.000");
 }
 
 TEST(GapTracker, WindDirectionMissingAtEitherEndIsNotFilled) {
@@ -143,14 +144,14 @@ TEST(GapTracker, HumidityRoundsHalvesAwayFromZero) {
   std::vector<SurfRecord> steps = {humidity(80), humidity(MI), humidity(MI), humidity(85)};
   feed_all(t, steps);
   std::vector<SurfRecord> out = filled(t, {steps[1], steps[2], steps[3]});
-  EXPECT_EQ((std::vector{out[0].rel_humidity[0], out[1].rel_humidity[0], out[2].rel_humidity[0]}),
+  EXPECT_EQ((std::vector{out[0].integer(V::rel_humidity, 0), out[1].integer(V::rel_humidity, 0), out[2].integer(V::rel_humidity, 0)}),
             (std::vector{82, 83, 85}));
   // 80 -> 81 over two: X = 0.5 rounds to 1 for both.
   GapTracker half = tracker(3, 5);
   std::vector<SurfRecord> two = {humidity(80), humidity(MI), humidity(81)};
   feed_all(half, two);
   std::vector<SurfRecord> halves = filled(half, {two[1], two[2]});
-  EXPECT_EQ(halves[0].rel_humidity[0], 81);
+  EXPECT_EQ(halves[0].integer(V::rel_humidity, 0), 81);
 }
 
 TEST(GapTracker, CloudTakesTheClosingCeilingThroughout) {
@@ -158,9 +159,9 @@ TEST(GapTracker, CloudTakesTheClosingCeilingThroughout) {
   std::vector<SurfRecord> steps = {cloud(10, 4), cloud(MI, MI), cloud(12, 8)};
   EXPECT_EQ(feed_all(t, steps), (std::vector{Answer::pass, Answer::hold, Answer::fill}));
   std::vector<SurfRecord> out = filled(t, {steps[1], steps[2]});
-  EXPECT_EQ(out[0].cloud_cover[0], 6);
-  EXPECT_EQ(out[0].cloud_aux[0], 12);
-  EXPECT_EQ(out[1].cloud_aux[0], 12);
+  EXPECT_EQ(out[0].integer(V::cloud_cover, 0), 6);
+  EXPECT_EQ(out[0].integer(V::cloud_aux, 0), 12);
+  EXPECT_EQ(out[1].integer(V::cloud_aux, 0), 12);
 }
 
 TEST(GapTracker, ALeadingGapHasNoValueBeforeItAndIsLeft) {
