@@ -143,6 +143,15 @@ class Unit {
  private:
   void make_room(std::size_t n);
   void flush();
+  // The steps of close_together: a unit that replaces nothing is closed and
+  // false returned; the new file of one that does is synced.
+  bool sync_new_file();
+  // Gives the synced new file its hidden name.
+  void name_new_file();
+  // The new files of `replacing` renamed over their targets, back to back.
+  static void rename_together(std::span<Unit* const> replacing);
+  // Their directories synced; the files stay in place whatever this does.
+  static void sync_directories(std::span<Unit* const> replacing);
   bool fill_input();
 
   int number_;
