@@ -16,20 +16,21 @@ void rds(std::int32_t subhourly, std::int32_t n_stations, textio::Unit& file, Su
   r.beg_sec = 0;
   r.end_sec = 0;
   // Line by line while each line holds just its own values; the general
-  // rules take over at the first line that does not.
+  // rules take over at the first line that does not, or that is longer
+  // than the window it was given in.
   const bool next_hour = subhourly == 0 && read_next_hour_of_held_day(file, before, r);
   std::string_view line;
   if (!next_hour && !file.read_line(line)) {
     end_of_file = 1;
     return;
   }
-  const bool time_read = next_hour || read_time_line(line, subhourly != 0, r);
+  const bool time_read = next_hour || (!file.line_goes_on() && read_time_line(line, subhourly != 0, r));
   std::int32_t s = 0;
   if (time_read) {
     for (; s < n_stations; ++s) {
       if (read_next_station_line_in_layout(file, s, r)) continue;
       if (!file.read_line(line)) fail_cut_short(file, subhourly != 0, r, true);
-      if (!read_station_line(line, s, r)) break;
+      if (file.line_goes_on() || !read_station_line(line, s, r)) break;
     }
     if (s == n_stations) return;
   }
