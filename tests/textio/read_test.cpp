@@ -185,6 +185,25 @@ TEST(FreeRead, NullRepeatCountAtTheStartOrAfterABlank) {
   for (const Script& row : rows) check_free_script(row);
 }
 
+// A repeated text or value is cut anew for each item, whatever the lengths
+// of the items and of the text, and wherever it was read.
+TEST(FreeRead, RepeatGivesEachItemItsOwnCut) {
+  const std::vector<Script> rows = {
+      {"3*'abcdefghijklmnopqrst'\n", {"t4 t16 t16"}, {"[abcd]|[abcdefghijklmnop]|[abcdefghijklmnop]"}},
+      {"2*'abcdef'\n", {"t6 t2"}, {"[abcdef]|[ab]"}},
+      {"3*abcdef\n", {"t2 t6 t8"}, {"[ab]|[abcdef]|[abcdef  ]"}},
+      {"2*'x''y' 'z'\n", {"t1 t3 t3"}, {"[x]|[x'y]|[z  ]"}},
+      // A quoted text spanning lines, the items after the first read once
+      // the reader has left the line the repeat count is on.
+      {"2*'ab\ncdef' 5\n", {"t2 t6 i"}, {"[ab]|[abcdef]|5"}},
+      {"4*'ab\ncd'\n", {"t1 t2", "t3"}, {"[a]|[ab]", "[###]=EOF"}},  // what is left goes with the statement
+      // Numbers.
+      {"3*125 7\n", {"i r i i"}, {"125|125|125|7"}},
+      {"2*1.5e1 2*12\n", {"r r t1 t3"}, {"15|15|[1]|[12 ]"}},
+  };
+  for (const Script& row : rows) check_free_script(row);
+}
+
 // Windows of 128 bytes: the statement's values, put at every place around
 // the first window's edge, read as they do anywhere else.
 TEST(FreeRead, ValuesAcrossAWindowEdgeReadAsWhole) {
