@@ -126,17 +126,27 @@ FreeReader::Token FreeReader::next_token() {
   }
 }
 
+std::size_t FreeReader::digits_end() const {
+  std::size_t at = pos_;
+  while (at < line_.size() && is_digit(line_[at])) ++at;
+  return at;
+}
+
+void FreeReader::skip_rest_of_value() {
+  for (;;) {
+    pos_ = value_end(pos_);
+    if (pos_ < line_.size() || !unit_.line_goes_on()) return;
+    move_window(pos_);
+  }
+}
+
 FreeReader::Token FreeReader::read_value() {
   const std::size_t column = window_start_ + pos_ + 1;
-  auto digits_end = [this] {
-    std::size_t at = pos_;
-    while (at < line_.size() && is_digit(line_[at])) ++at;
-    return at;
-  };
   std::size_t digits = digits_end();
   if (digits == line_.size() && unit_.line_goes_on()) {
     move_window(pos_);
     digits = digits_end();
+    if (digits == line_.size() && unit_.line_goes_on()) return long_digits(column);
   }
   if (digits == pos_ || digits == line_.size() || line_[digits] != '*') {
     return is_quote(line_[pos_]) ? read_quoted(column) : Token{TokenKind::unread, {}, false, false, column};
@@ -164,6 +174,19 @@ FreeReader::Token FreeReader::read_value() {
   return repeated_;
 }
 
+FreeReader::Token FreeReader::long_digits(std::size_t column) {
+  kept_.assign(line_.substr(pos_, longest_text));
+  Token token{TokenKind::value, kept_, false, true, column};
+  do {
+    pos_ = line_.size();
+    move_window(pos_);
+    pos_ = digits_end();
+  } while (pos_ == line_.size() && unit_.line_goes_on());
+  if (pos_ < line_.size() && line_[pos_] == '*') fail_at(token, 0, Message::repeat_count);
+  skip_rest_of_value();
+  return token;
+}
+
 FreeReader::Token FreeReader::unquoted_value() {
   const std::size_t column = window_start_ + pos_ + 1;
   std::size_t stop = value_end(pos_);
@@ -178,11 +201,7 @@ FreeReader::Token FreeReader::unquoted_value() {
   }
   // Longer than a window: its first characters are kept, the rest skipped.
   kept_.assign(line_.substr(pos_, longest_text));
-  do {
-    move_window(line_.size());
-    stop = value_end(0);
-  } while (stop == line_.size() && unit_.line_goes_on());
-  pos_ = stop;
+  skip_rest_of_value();
   return {TokenKind::value, kept_, false, true, column};
 }
 
@@ -288,7 +307,8 @@ bool FreeReader::scan_in_place(Value& value, Scan scan, const NumberKind& kind) 
       if (*found.stop == '*' && found.stop > begin && std::all_of(begin, found.stop, is_digit)) return false;
     } else if (unit_.line_goes_on() && value_end(pos_) == line_.size()) {
       // All of the window from the value on may be a number, which may go
-      // on in the next window.
+      // on in the next window. Digits alone may yet be a repeat count.
+      if (pos_ == 0 && digits_end() == line_.size()) return false;
       if (pos_ == 0) fail_at(shown_value(), 0, kind.out_of_range);
       move_window(pos_);
       continue;

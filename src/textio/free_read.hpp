@@ -23,8 +23,9 @@ namespace palbrex::textio {
 // A line longer than the unit's window is read window by window, a value
 // across a window's edge as if the line were held whole. A number longer
 // than a whole window is out of range, unless a character in that window
-// cannot belong to a number: no sensible number is that long, and holding
-// it whole would take memory without bound.
+// cannot belong to a number, and a repeat count longer than a window is
+// malformed: no sensible number is that long, and holding it whole would
+// take memory without bound.
 class FreeReader {
  public:
   // What the end of the file does to the statement: take the end-of-file
@@ -99,6 +100,10 @@ class FreeReader {
   // Where the value that goes on at `from` of the window ends in it: at its
   // separator or at the window's end.
   [[nodiscard]] std::size_t value_end(std::size_t from) const;
+  // Where the digits from pos_ on end in the window.
+  [[nodiscard]] std::size_t digits_end() const;
+  // Moves past the rest of the value that goes on where pos_ stands.
+  void skip_rest_of_value();
   // A numeric item: scanned where it stands when no repeat is pending,
   // else through the tokens. The common case inline, the rest apart.
   template <class Value, class Scan>
@@ -120,6 +125,9 @@ class FreeReader {
   // The value where pos_ stands, whole when it lies in a window, else its
   // first longest_text characters, the rest skipped.
   Token unquoted_value();
+  // The same for a value whose first window is all digits: a repeat count
+  // that long ends the run.
+  Token long_digits(std::size_t column);
   void end_of_file(Message condition);
   // The start of the value where pos_ stands, as a diagnostic shows it.
   Token shown_value();

@@ -11,7 +11,6 @@ namespace palbrex::textio {
 
 namespace {
 
-constexpr std::size_t block_size = Unit::block_size;
 // Buffers start this small and double up to a block before a system call
 // moves one, so a short file (the scratch file of a gap) costs little.
 constexpr std::size_t first_buffer_size = 4 * 1024;

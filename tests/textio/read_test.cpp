@@ -228,6 +228,7 @@ TEST(FreeRead, LinesLongerThanAWindow) {
       {"'" + std::string(300, 'q') + "' 5\n", {"t4 i"}, {"[qqqq]|5"}},
       {std::string(300, 'u') + " 5\n", {"t4 i"}, {"[uuuu]|5"}},
       {"2*" + std::string(300, 'u') + " 5\n", {"t4 t8 i"}, {"[uuuu]|[uuuuuuuu]|5"}},
+      {std::string(300, '7') + " 5\n", {"t4 i"}, {"[7777]|5"}},
       {"'" + std::string(300, 'q') + "\n" + std::string(300, 'r') + "' 5\n", {"t4 i"}, {"[qqqq]|5"}},
   };
   for (const Script& row : rows) check_free_script(row, 128);
@@ -342,8 +343,9 @@ TEST(FreeRead, ABadValueIsShownCut) {
 }
 
 // Windows of 128 bytes: a number longer than a window is out of range, even
-// one that would read as 1; a character in its window that cannot belong to
-// a number is reported as such.
+// one that would read as 1, and a repeat count so long is malformed; a
+// character in its window that cannot belong to a number is reported as
+// such.
 TEST(FreeRead, ANumberLongerThanAWindowIsOutOfRange) {
   constexpr auto branch = FreeReader::AtEnd::branch;
   const std::string ones(32, '1');
@@ -357,6 +359,7 @@ TEST(FreeRead, ANumberLongerThanAWindowIsOutOfRange) {
       {"5 " + std::string(200, '1') + "\n", "i i", branch, 8, {"out of the 32-bit range", "column 3"}},
       {"0." + std::string(200, '0') + "1\n", "r", branch, 8, {"real value out of the single-precision range"}},
       {"3*" + std::string(200, '1') + "\n", "i", branch, 8, {"out of the 32-bit range", "column 3"}},
+      {std::string(199, '0') + "3*5\n", "i", branch, 8, {"malformed repeat count", "column 1"}},
       {std::string(100, '1') + "x" + std::string(100, '1') + "\n", "i", branch, 4, {"'x'", "column 101"}},
   };
   check_failures(rows, 128);
