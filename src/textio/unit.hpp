@@ -42,8 +42,8 @@ class Unit {
     // run does not use stays for the next reader of the stream.
     bool read_ahead = true;
     std::optional<os::Replacement> replacement = std::nullopt;
-    // The most of a line's text held at once. Smaller windows are for tests;
-    // any window holds more than the widest record a format reads (128).
+    // The most of a line's text held at once. Smaller windows are for
+    // tests, and at least 128 bytes: wider than any record a format reads.
     std::size_t window = block_size;
   };
 

@@ -174,6 +174,20 @@ TEST(UnitLines, ALongLineIsGivenWindowByWindow) {
   EXPECT_FALSE(unit->read_line(window));
 }
 
+// Windows of 128 bytes: a line of a known width is never taken from what is
+// left of a longer line, nor from what follows a CR before the line's LF.
+TEST(UnitLines, ALineOfAKnownWidthIsNotTakenFromTheRestOfALine) {
+  const std::string text = std::string(200, 'x') + "\nabc\ny\r" + std::string(300, 'z') + "abc\nabc\n";
+  TempDir dir;
+  std::unique_ptr<Unit> unit = unit_holding(dir, text, unit_no::input, nullptr, 128);
+  auto accepts = [](std::string_view line) { return line.find_first_of("\r\n") == std::string_view::npos; };
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (unit->read_line_of_width(3, accepts, line) || unit->read_line(line)) lines.emplace_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{std::string(128, 'x'), "abc", "y", "abc"}));
+  EXPECT_EQ(unit->line_number(), 4);
+}
+
 // ---------------------------------------------------------- opening
 
 mode_t mode_of(const std::string& path) {
