@@ -79,9 +79,8 @@ class Unit {
   // false at the end of the file, and again on every later call. A text
   // longer than a window is given a window at a time: `line` is then its
   // first window and line_goes_on() holds. The next read skips whatever of
-  // the line was not asked for. (Out of line: inlined into the time-step
-  // loop, it takes registers from read_line_of_width beside it.)
-  [[gnu::noinline]] bool read_line(std::string_view& line);
+  // the line was not asked for.
+  bool read_line(std::string_view& line);
   // Whether the text of the line read last goes on past the window given.
   [[nodiscard]] bool line_goes_on() const { return rest_ == Rest::text; }
   // While the line goes on: its text from byte `from` of the window given
