@@ -49,9 +49,10 @@ void ask(Unit& console_out, std::string_view prompt) {
 // A name is the whole answer line, less its trailing blanks.
 std::string read_name(Unit& console_in, std::string_view doing_what) {
   textio::Doing doing(doing_what);
-  std::string_view line;
-  if (!console_in.read_line(line)) console_in.fail_end_of_file();
-  return std::string(textio::opened_name(line));
+  std::string line;
+  if (!console_in.read_whole_line(line)) console_in.fail_end_of_file();
+  line.resize(textio::opened_name(line).size());
+  return line;
 }
 
 std::int32_t read_integer(Unit& console_in, std::string_view doing_what) {

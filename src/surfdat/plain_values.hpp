@@ -23,7 +23,9 @@ class PlainValues {
     skip_blanks();
     return at_ < end_ && taken(textio::scan_integer(at_, end_, separates, value));
   }
-  bool next(float& value) {
+  // Always inline: left to the compiler, which then inlines it in some
+  // places only, the read of a plain station line took 1% more instructions.
+  [[gnu::always_inline]] bool next(float& value) {
     skip_blanks();
     return at_ < end_ && taken(textio::scan_real(at_, end_, separates, value, spare_));
   }

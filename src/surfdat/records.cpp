@@ -16,20 +16,21 @@ void rds(const StepLayout& layout, textio::Unit& file, SurfRecord& r, std::int32
   end_of_file = 0;
   r.zero_seconds();
   // Line by line while each line holds just its own values; the general
-  // rules take over at the first line that does not.
+  // rules take over at the first line that does not, or that is longer
+  // than the window it was given in.
   const bool next_hour = !subhourly && read_next_hour_of_held_day(file, before, r);
   std::string_view line;
   if (!next_hour && !file.read_line(line)) {
     end_of_file = 1;
     return;
   }
-  const bool time_read = next_hour || read_time_line(line, subhourly, r);
+  const bool time_read = next_hour || (!file.line_goes_on() && read_time_line(line, subhourly, r));
   std::int32_t s = 0;
   if (time_read) {
     for (; s < layout.n_stations; ++s) {
       if (read_next_station_line_in_layout(file, s, r)) continue;
       if (!file.read_line(line)) fail_cut_short(file, subhourly, r, true);
-      if (!read_station_line(line, s, r)) break;
+      if (file.line_goes_on() || !read_station_line(line, s, r)) break;
     }
     if (s == layout.n_stations) return;
   }

@@ -18,8 +18,8 @@ std::string ask_for_name(int number, Console console) {
     console.out.end_line();
     console.out.put(" UNIT " + std::to_string(number) + ":");
     console.out.end_statement();
-    std::string_view line;
-    if (!console.in.read_line(line)) {
+    std::string line;
+    if (!console.in.read_whole_line(line)) {
       console.in.fail_end_of_file(Message::end_of_file_asking_name, {std::to_string(number)});
     }
     std::string_view name = opened_name(line);

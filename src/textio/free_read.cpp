@@ -23,12 +23,13 @@ constexpr auto character_classes = [] {
 
 bool is_blank(char c) { return (character_classes[static_cast<unsigned char>(c)] & blank) != 0; }
 bool ends_value(char c) { return (character_classes[static_cast<unsigned char>(c)] & separator) != 0; }
-// The same as a type of its own, so that the number scans inline it.
+// The same as a type of its own, so that the number scans inline it. Only
+// the common case uses it, so that its scans are inlined there alone.
 constexpr auto value_ends = [](char c) { return ends_value(c); };
 bool is_quote(char c) { return c == '\'' || c == '"'; }
 
-// A quoted text read for a number is shown in the diagnostic up to this.
-constexpr std::size_t kept_for_a_number = 64;
+// A value a diagnostic shows is cut to this many characters, then "…".
+constexpr std::size_t shown_characters = 32;
 
 }  // namespace
 
@@ -44,22 +45,50 @@ FreeReader::FreeReader(Unit& unit, AtEnd at_end, std::string_view line, bool aft
 
 bool FreeReader::next_line() {
   if (!unit_.read_line(line_)) return false;
+  window_start_ = 0;
   pos_ = 0;
   have_line_ = true;
   took_a_line_ = true;
   return true;
 }
 
-bool FreeReader::skip_blanks() {
-  for (;;) {
-    if (!have_line_ && !next_line()) return false;
+void FreeReader::move_window(std::size_t from) {
+  line_ = unit_.next_window(from);
+  window_start_ += from;
+  pos_ -= from;
+}
+
+std::size_t FreeReader::value_end(std::size_t from) const {
+  while (from < line_.size() && !ends_value(line_[from])) ++from;
+  return from;
+}
+
+inline bool FreeReader::skip_blanks() {
+  if (have_line_) [[likely]] {
     const char* chars = line_.data();
     const std::size_t size = line_.size();
     std::size_t at = pos_;
     while (at < size && is_blank(chars[at])) ++at;
     pos_ = at;
     if (at < size) return true;
-    have_line_ = false;  // the line end separates like a blank
+  }
+  return skip_blanks_past_window();
+}
+
+bool FreeReader::skip_blanks_past_window() {
+  for (;;) {
+    if (have_line_ && unit_.line_goes_on()) {
+      move_window(line_.size());
+    } else {
+      have_line_ = false;  // the line end separates like a blank
+      if (!next_line()) return false;
+    }
+    const char* chars = line_.data();
+    const std::size_t size = line_.size();
+    std::size_t at = pos_;
+    while (at < size && is_blank(chars[at])) ++at;
+    pos_ = at;
+    if (at < size) return true;
   }
 }
 
@@ -69,7 +98,7 @@ void FreeReader::end_of_file(Message condition) {
   if (at_end_ == AtEnd::error) unit_.fail_end_of_file(condition);
 }
 
-FreeReader::Token FreeReader::next_token(std::size_t keep) {
+FreeReader::Token FreeReader::next_token() {
   if (ended_) return {};
   if (repeat_left_ > 0) {
     --repeat_left_;
@@ -86,61 +115,106 @@ FreeReader::Token FreeReader::next_token(std::size_t keep) {
       bool separator = after_ == After::value;
       after_ = After::comma;
       if (separator) continue;
-      return {TokenKind::null, {}, false, pos_};
+      return {TokenKind::null, {}, false, false, window_start_ + pos_};
     }
     if (c == '/') {
       ended_ = true;
       return {};
     }
     after_ = After::value;
-    return read_value(keep);
+    return read_value();
   }
 }
 
-FreeReader::Token FreeReader::read_value(std::size_t keep) {
-  const std::size_t start = pos_;
-  const char* text = line_.data();
-  const char* end = text + line_.size();
-  const char* digits_end = std::find_if_not(text + start, end, is_digit);
-  long repeat = 1;
-  if (digits_end > text + start && digits_end < end && *digits_end == '*') {
-    // A repeat count: decimal digits directly followed by '*'.
-    std::int32_t count = 0;
-    NumberScan scan = scan_integer(text + start, digits_end, ends_nowhere, count, Signs::refused);
-    if (scan.fault != NumberFault::none || count == 0) {
-      Token counted{TokenKind::value, line_.substr(start, static_cast<std::size_t>(digits_end - text) - start + 1),
-                    false, start + 1};
-      fail_at(counted, 0, Message::repeat_count);
-    }
-    repeat = count;
-    pos_ = static_cast<std::size_t>(digits_end - text) + 1;
-    if (pos_ == line_.size() || ends_value(text[pos_])) {
-      repeated_ = {TokenKind::null, {}, false, start + 1};
-      repeat_left_ = repeat - 1;
-      return repeated_;
-    }
+std::size_t FreeReader::digits_end() const {
+  std::size_t at = pos_;
+  while (at < line_.size() && is_digit(line_[at])) ++at;
+  return at;
+}
+
+void FreeReader::skip_rest_of_value() {
+  for (;;) {
+    pos_ = value_end(pos_);
+    if (pos_ < line_.size() || !unit_.line_goes_on()) return;
+    move_window(pos_);
   }
-  Token token = is_quote(text[pos_]) ? read_quoted(pos_ + 1, keep) : value_at(text + pos_);
-  if (!token.quoted) pos_ += token.text.size();
-  if (repeat > 1) {
-    repeated_ = token;
-    repeat_left_ = repeat - 1;
+}
+
+FreeReader::Token FreeReader::read_value() {
+  const std::size_t column = window_start_ + pos_ + 1;
+  std::size_t digits = digits_end();
+  if (digits == line_.size() && unit_.line_goes_on()) {
+    move_window(pos_);
+    digits = digits_end();
+    if (digits == line_.size() && unit_.line_goes_on()) return long_digits(column);
   }
+  if (digits == pos_ || digits == line_.size() || line_[digits] != '*') {
+    return is_quote(line_[pos_]) ? read_quoted(column) : Token{TokenKind::unread, {}, false, false, column};
+  }
+  // A repeat count: decimal digits directly followed by '*'.
+  std::int32_t count = 0;
+  NumberScan scan = scan_integer(line_.data() + pos_, line_.data() + digits, ends_nowhere, count, Signs::refused);
+  if (scan.fault != NumberFault::none || count == 0) {
+    fail_at({TokenKind::value, line_.substr(pos_, digits + 1 - pos_), false, false, column}, 0, Message::repeat_count);
+  }
+  repeat_left_ = count - 1;
+  pos_ = digits + 1;
+  if (pos_ == line_.size() && unit_.line_goes_on()) move_window(pos_);
+  if (pos_ == line_.size() || ends_value(line_[pos_])) {
+    repeated_ = {TokenKind::null, {}, false, false, column};
+    return repeated_;
+  }
+  // The value is kept apart from the line, which the items after the first
+  // may no longer hold.
+  repeated_ = is_quote(line_[pos_]) ? read_quoted(window_start_ + pos_ + 1) : unquoted_value();
+  if (repeated_.kind == TokenKind::value && repeated_.text.data() != kept_.data()) {
+    kept_.assign(repeated_.text);
+    repeated_.text = kept_;
+  }
+  return repeated_;
+}
+
+FreeReader::Token FreeReader::long_digits(std::size_t column) {
+  kept_.assign(line_.substr(pos_, longest_text));
+  Token token{TokenKind::value, kept_, false, true, column};
+  do {
+    pos_ = line_.size();
+    move_window(pos_);
+    pos_ = digits_end();
+  } while (pos_ == line_.size() && unit_.line_goes_on());
+  if (pos_ < line_.size() && line_[pos_] == '*') fail_at(token, 0, Message::repeat_count);
+  skip_rest_of_value();
   return token;
 }
 
-FreeReader::Token FreeReader::value_at(const char* begin) const {
-  const char* end = line_.data() + line_.size();
-  const char* stop = std::find_if(begin, end, ends_value);
-  auto offset = static_cast<std::size_t>(begin - line_.data());
-  return {TokenKind::value, std::string_view(begin, static_cast<std::size_t>(stop - begin)), false, offset + 1};
+FreeReader::Token FreeReader::unquoted_value() {
+  const std::size_t column = window_start_ + pos_ + 1;
+  std::size_t stop = value_end(pos_);
+  if (stop == line_.size() && unit_.line_goes_on()) {
+    move_window(pos_);
+    stop = value_end(pos_);
+  }
+  if (stop < line_.size() || !unit_.line_goes_on()) {
+    Token token{TokenKind::value, line_.substr(pos_, stop - pos_), false, false, column};
+    pos_ = stop;
+    return token;
+  }
+  // Longer than a window: its first characters are kept, the rest skipped.
+  kept_.assign(line_.substr(pos_, longest_text));
+  skip_rest_of_value();
+  return {TokenKind::value, kept_, false, true, column};
 }
 
-FreeReader::Token FreeReader::read_quoted(std::size_t column, std::size_t keep) {
+FreeReader::Token FreeReader::read_quoted(std::size_t column) {
   char quote = line_[pos_++];
-  quoted_.clear();
+  kept_.clear();
+  bool cut = false;
   for (;;) {
     if (pos_ == line_.size()) {
+      if (unit_.line_goes_on()) {
+        move_window(pos_);
+        continue;
+      }
       // The text goes on at the start of the next line; the line end adds nothing.
       if (!next_line()) {
         end_of_file(Message::end_of_file_inside_quote);
@@ -148,74 +222,129 @@ FreeReader::Token FreeReader::read_quoted(std::size_t column, std::size_t keep) 
       }
       continue;
     }
-    // The characters up to the next quote, of which only `keep` are kept.
+    // The characters up to the next quote, of which only longest_text are kept.
     std::size_t close = line_.find(quote, pos_);
     std::size_t stop = close == std::string_view::npos ? line_.size() : close;
-    std::size_t room = keep - std::min(keep, quoted_.size());
-    quoted_.append(line_.substr(pos_, std::min(room, stop - pos_)));
+    std::size_t room = longest_text - kept_.size();
+    cut = cut || stop - pos_ > room;
+    kept_.append(line_.substr(pos_, std::min(room, stop - pos_)));
     pos_ = stop;
     if (close == std::string_view::npos) continue;
     ++pos_;
+    if (pos_ == line_.size() && unit_.line_goes_on()) move_window(pos_);
     if (pos_ < line_.size() && line_[pos_] == quote) {
-      if (quoted_.size() < keep) quoted_ += quote;  // a doubled quote stands for one
+      // A doubled quote stands for one.
+      if (kept_.size() < longest_text) {
+        kept_ += quote;
+      } else {
+        cut = true;
+      }
       ++pos_;
       continue;
     }
-    return {TokenKind::value, quoted_, true, column};
+    return {TokenKind::value, kept_, true, cut, column};
   }
+}
+
+FreeReader::Token FreeReader::shown_value() {
+  const std::size_t column = window_start_ + pos_ + 1;
+  if (line_.size() - pos_ <= shown_characters && unit_.line_goes_on()) move_window(pos_);
+  auto begin = line_.begin() + static_cast<std::ptrdiff_t>(pos_);
+  auto end = begin + static_cast<std::ptrdiff_t>(std::min(line_.size() - pos_, shown_characters + 1));
+  return {TokenKind::value, std::string_view(begin, std::find_if(begin, end, ends_value)), false, false, column};
 }
 
 void FreeReader::fail_at(const Token& token, std::size_t offset, Message condition,
                          std::initializer_list<std::string_view> values) const {
-  std::string position = compose(Message::at_value, {std::to_string(unit_.line_number()),
-                                                     std::to_string(token.column + offset), printable(token.text)});
+  std::string shown = printable(token.text.substr(0, shown_characters));
+  if (token.cut || token.text.size() > shown_characters) shown += "\u2026";
+  std::string position =
+      compose(Message::at_value, {std::to_string(unit_.line_number()), std::to_string(token.column + offset), shown});
   unit_.fail(condition, values, position);
 }
 
-void FreeReader::fail_scan(const Token& token, NumberScan scan, const NumberKind& kind) const {
-  auto offset = static_cast<std::size_t>(scan.stop - token.text.data());
-  switch (scan.fault) {
+void FreeReader::fail_scan(const Token& shown, ScanFault fault, const NumberKind& kind) const {
+  switch (fault.fault) {
     case NumberFault::bad_character:
-      fail_at(token, offset, Message::bad_character, {quoted_character(*scan.stop), kind.name});
+      fail_at(shown, fault.offset, Message::bad_character, {quoted_character(fault.character), kind.name});
     case NumberFault::no_digits:
-      fail_at(token, offset, Message::no_digits, {kind.name});
+      fail_at(shown, fault.offset, Message::no_digits, {kind.name});
     default:
-      fail_at(token, 0, kind.out_of_range);
+      fail_at(shown, 0, kind.out_of_range);
   }
+}
+
+FreeReader::ScanFault FreeReader::fault_of(NumberScan scan, const char* begin) {
+  return {scan.fault, static_cast<std::size_t>(scan.stop - begin),
+          scan.fault == NumberFault::bad_character ? *scan.stop : '\0'};
+}
+
+template <class Value, class Scan, class Ends>
+inline bool FreeReader::take_number(Value& value, Scan scan, Ends ends, NumberScan& found) {
+  const char* end = line_.data() + line_.size();
+  // The item keeps its value unless the scan is taken: "2*" is no number.
+  Value scanned{};
+  found = scan(line_.data() + pos_, end, ends, scanned);
+  if (found.fault != NumberFault::none || (found.stop == end && unit_.line_goes_on())) return false;
+  value = scanned;
+  pos_ = static_cast<std::size_t>(found.stop - line_.data());
+  after_ = After::value;
+  return true;
 }
 
 template <class Value, class Scan>
 bool FreeReader::scan_in_place(Value& value, Scan scan, const NumberKind& kind) {
-  const char* begin = line_.data() + pos_;
-  const char* end = line_.data() + line_.size();
-  // The item keeps its value unless the scan is taken: "2*" is no number.
-  Value scanned{};
-  NumberScan found = scan(begin, end, value_ends, scanned);
-  if (found.fault == NumberFault::none) [[likely]] {
-    value = scanned;
-    pos_ = static_cast<std::size_t>(found.stop - line_.data());
-    after_ = After::value;
-    return true;
+  for (;;) {
+    NumberScan found;
+    if (take_number(
+            value, scan, [](char c) { return ends_value(c); }, found))
+      return true;
+    const char* begin = line_.data() + pos_;
+    // Null values, the end of the statement, quoted texts and repeat counts
+    // are for the tokens.
+    if (*begin == ',' || *begin == '/' || is_quote(*begin)) return false;
+    if (found.fault == NumberFault::bad_character) {
+      if (*found.stop == '*' && found.stop > begin && std::all_of(begin, found.stop, is_digit)) return false;
+    } else if (unit_.line_goes_on() && value_end(pos_) == line_.size()) {
+      // All of the window from the value on may be a number, which may go
+      // on in the next window. Digits alone may yet be a repeat count.
+      if (pos_ == 0 && digits_end() == line_.size()) return false;
+      if (pos_ == 0) fail_at(shown_value(), 0, kind.out_of_range);
+      move_window(pos_);
+      continue;
+    }
+    ScanFault fault = fault_of(found, begin);
+    fail_scan(shown_value(), fault, kind);
   }
-  // Null values, the end of the statement, quoted texts and repeat counts
-  // are for the tokens.
-  if (*begin == ',' || *begin == '/' || is_quote(*begin)) return false;
-  bool repeat = found.fault == NumberFault::bad_character && *found.stop == '*' && found.stop > begin &&
-                std::all_of(begin, found.stop, is_digit);
-  if (repeat) return false;
-  fail_scan(value_at(begin), found, kind);
 }
 
 template <class Value, class Scan>
 void FreeReader::read_number(Value& value, Scan scan, const NumberKind& kind) {
+  // Most often a number stands here, ended inside the window.
+  NumberScan found;
+  if (!ended_ && repeat_left_ == 0 && skip_blanks() && take_number(value, scan, value_ends, found)) [[likely]] {
+    return;
+  }
+  read_number_otherwise(value, scan, kind);
+}
+
+template <class Value, class Scan>
+void FreeReader::read_number_otherwise(Value& value, Scan scan, const NumberKind& kind) {
   if (!ended_ && repeat_left_ == 0 && skip_blanks() && scan_in_place(value, scan, kind)) return;
-  Token token = next_token(kept_for_a_number);
+  Token token = next_token();
+  if (token.kind == TokenKind::unread && scan_in_place(value, scan, kind)) return;
   if (token.kind != TokenKind::value) return;
   if (token.quoted) fail_at(token, 0, Message::quoted_for_number);
+  // A repeated value, read whole before its first item.
   Value scanned{};
+  const char* text = token.text.data();
   NumberScan found = scan(
-      token.text.data(), token.text.data() + token.text.size(), [](char c) { return ends_nowhere(c); }, scanned);
-  if (found.fault != NumberFault::none) fail_scan(token, found, kind);
+      text, text + token.text.size(), [](char c) { return ends_nowhere(c); }, scanned);
+  // Longer than a window, it is no number, whatever its first characters.
+  if (found.fault == NumberFault::bad_character || (found.fault != NumberFault::none && !token.cut)) {
+    fail_scan(token, fault_of(found, text), kind);
+  }
+  if (token.cut) fail_at(token, 0, kind.out_of_range);
   value = scanned;
 }
 
@@ -243,7 +372,11 @@ FreeReader& FreeReader::operator>>(float& value) {
 }
 
 FreeReader& FreeReader::operator>>(std::span<char> text) {
-  Token token = next_token(text.size());
+  if (text.size() > longest_text) {
+    unit_.fail(Message::text_item_too_long, {std::to_string(text.size()), std::to_string(longest_text)});
+  }
+  Token token = next_token();
+  if (token.kind == TokenKind::unread) token = unquoted_value();
   if (token.kind != TokenKind::value) return *this;
   std::size_t shown = std::min(text.size(), token.text.size());
   std::memcpy(text.data(), token.text.data(), shown);

@@ -17,7 +17,6 @@ enum class Message {
   end_of_file_held_step,
   end_of_file_listed_step,
   end_of_file_logged_rows,
-  line_too_long,
   system_call,
   old_file_missing,
   name_not_usable,
@@ -34,6 +33,7 @@ enum class Message {
   integer_overflow,
   not_enough_memory,
   format_fault,
+  text_item_too_long,
   header_refused,
   end_of_file_in_time_step,
   // The lines after it: where the run stopped.

@@ -11,15 +11,9 @@ namespace palbrex::textio {
 
 namespace {
 
-// Large enough that a system call moves a few thousand time steps, small
-// enough that all the run's files together stay within a few megabytes.
-constexpr std::size_t block_size = std::size_t{256} * 1024;
 // Buffers start this small and double up to a block before a system call
 // moves one, so a short file (the scratch file of a gap) costs little.
 constexpr std::size_t first_buffer_size = 4 * 1024;
-// Far beyond any line of the files this program reads; a longer one is
-// refused rather than held in ever more memory.
-constexpr std::size_t longest_line = std::size_t{256} * 1024 * 1024;
 
 }  // namespace
 
@@ -30,7 +24,8 @@ Unit::Unit(Options options)
       owns_handle_(options.owns_handle),
       show_each_statement_(options.show_each_statement),
       read_ahead_(options.read_ahead),
-      replacement_(std::move(options.replacement)) {
+      replacement_(std::move(options.replacement)),
+      window_(options.window) {
   if (replacement_) {
     // The new file stands for the one it replaces, if there is one yet.
     place_ = replacement_->place;
@@ -71,20 +66,18 @@ bool Unit::fill_input() {
   if (in_pos_ > 0) {
     std::memmove(in_buf_.get(), in_buf_.get() + in_pos_, in_end_ - in_pos_);
     in_end_ -= in_pos_;
+    buffer_offset_ += in_pos_;
     in_pos_ = 0;
   }
   if (!in_buf_) {
-    in_capacity_ = first_buffer_size;
+    in_capacity_ = std::min(first_buffer_size, window_);
     in_buf_ = std::make_unique_for_overwrite<char[]>(in_capacity_);
-  } else if (in_end_ == in_capacity_ || in_capacity_ < block_size) {
-    // A line longer than the buffer makes the buffer grow to hold it.
-    if (in_capacity_ >= longest_line) {
-      fail(Message::line_too_long, {std::to_string(longest_line), std::to_string(line_number_)});
-    }
-    auto larger = std::make_unique_for_overwrite<char[]>(in_capacity_ * 2);
+  } else if (in_capacity_ < window_) {
+    // Doubled up to a window: a longer line is read a window at a time.
+    auto larger = std::make_unique_for_overwrite<char[]>(std::min(in_capacity_ * 2, window_));
     std::memcpy(larger.get(), in_buf_.get(), in_end_);
     in_buf_ = std::move(larger);
-    in_capacity_ *= 2;
+    in_capacity_ = std::min(in_capacity_ * 2, window_);
   }
   std::size_t got = 0;
   std::size_t wanted = read_ahead_ ? in_capacity_ - in_end_ : 1;
@@ -99,60 +92,95 @@ bool Unit::fill_input() {
   return true;
 }
 
-bool Unit::read_line(std::string_view& line) {
-  // The text ends at the first CR, the line at the LF after it.
-  constexpr std::size_t no_cr = static_cast<std::size_t>(-1);
-  std::size_t text_length = no_cr;
-  std::size_t searched = in_pos_;
+inline bool Unit::find_text(std::size_t searched, std::string_view& text) {
   for (;;) {
     const char* buf = in_buf_.get();
-    const char* begin = buf + in_pos_;
     const char* end = buf + in_end_;
-    const char* newline = nullptr;
-    if (text_length == no_cr && searched < in_end_) {
-      const char* found = find_line_break(buf + searched, end);
-      if (found != end && *found == '\n') {
-        newline = found;
-        text_length = static_cast<std::size_t>(found - begin);
-      } else if (found != end) {
-        text_length = static_cast<std::size_t>(found - begin);
-        searched = static_cast<std::size_t>(found - buf) + 1;
-      } else {
-        searched = in_end_;
+    const char* found = searched < in_end_ ? find_line_break(buf + searched, end) : end;
+    if (found != end) {
+      // The text ends at the first CR or LF, the line at the first LF.
+      text = std::string_view(buf + in_pos_, static_cast<std::size_t>(found - buf) - in_pos_);
+      const char* line_end = found;
+      if (*found == '\r') {
+        line_end =
+            found + 1 < end && found[1] == '\n'
+                ? found + 1
+                : static_cast<const char*>(std::memchr(found + 1, '\n', static_cast<std::size_t>(end - found - 1)));
       }
+      rest_ = line_end != nullptr ? Rest::none : Rest::line_end;
+      in_pos_ = line_end != nullptr ? static_cast<std::size_t>(line_end - buf) + 1 : in_end_;
+      return true;
     }
-    if (newline == nullptr && text_length != no_cr && searched < in_end_) {
-      newline = buf[searched] == '\n' ? buf + searched
-                                      : static_cast<const char*>(std::memchr(buf + searched, '\n', in_end_ - searched));
+    std::size_t pending = in_end_ - in_pos_;
+    if (pending == window_) {
+      // A window of text and no line end in it.
+      text = std::string_view(buf, window_);
+      rest_ = Rest::text;
+      in_pos_ = in_end_;  // nothing left to take without the skip first
+      return true;
     }
-    std::size_t length = 0;
-    if (newline != nullptr) {
-      length = static_cast<std::size_t>(newline - begin);
-      in_pos_ += length + 1;
-    } else {
-      std::size_t pending = in_end_ - in_pos_;
-      if (fill_input()) {
-        searched = in_pos_ + pending;
-        continue;
-      }
-      if (pending == 0) return false;  // stays at the end: every later read ends too
-      begin = in_buf_.get() + in_pos_;
-      length = pending;  // a last line without a terminator is still a line
-      in_pos_ = in_end_;
+    if (fill_input()) {
+      searched = in_pos_ + pending;
+      continue;
     }
-    read_end_ += length + (newline != nullptr ? 1 : 0);
-    read_since_written_ = true;
-    line = std::string_view(begin, std::min(length, text_length));
-    ++line_number_;
+    if (pending == 0) return false;
+    // A last line without a terminator is still a line.
+    text = std::string_view(in_buf_.get() + in_pos_, pending);
+    rest_ = Rest::none;
+    in_pos_ = in_end_;
     return true;
   }
+}
+
+void Unit::skip_rest_of_line() {
+  for (;;) {
+    const char* buf = in_buf_.get();
+    const auto* lf = static_cast<const char*>(std::memchr(buf + in_pos_, '\n', in_end_ - in_pos_));
+    if (lf != nullptr) {
+      in_pos_ = static_cast<std::size_t>(lf - buf) + 1;
+      break;
+    }
+    in_pos_ = in_end_;
+    if (!fill_input()) break;
+  }
+  rest_ = Rest::none;
+}
+
+bool Unit::read_line(std::string_view& line) {
+  if (rest_ != Rest::none) skip_rest_of_line();
+  if (!find_text(in_pos_, line)) return false;  // stays at the end: every later read ends too
+  read_since_written_ = true;
+  ++line_number_;
+  return true;
+}
+
+std::string_view Unit::next_window(std::size_t from) {
+  if (from == 0) return {in_buf_.get(), in_end_};
+  // The bytes of the window from `from` on hold no line break.
+  in_pos_ = from;
+  std::string_view text;
+  if (!find_text(in_end_, text)) rest_ = Rest::none;
+  return text;
+}
+
+bool Unit::read_whole_line(std::string& text) {
+  std::string_view window;
+  if (!read_line(window)) return false;
+  text.assign(window);
+  while (line_goes_on()) {
+    window = next_window(window.size());
+    text.append(window);
+  }
+  return true;
 }
 
 void Unit::make_room(std::size_t n) {
   if (read_since_written_) {
     // Output goes on from the line after the last one read; what was read
     // ahead is dropped.
-    if (os::Failure failure = os::seek(handle_, read_end_)) fail_system(failure.call, failure.error);
+    if (rest_ != Rest::none) skip_rest_of_line();
+    if (os::Failure failure = os::seek(handle_, buffer_offset_ + in_pos_)) fail_system(failure.call, failure.error);
+    buffer_offset_ += in_pos_;
     in_pos_ = in_end_ = 0;
     in_eof_ = false;
     read_since_written_ = false;
@@ -204,10 +232,11 @@ void Unit::position(std::int64_t offset) {
   if (os::Failure failure = os::seek(handle_, static_cast<std::uint64_t>(offset))) {
     fail_system(failure.call, failure.error);
   }
-  read_end_ = static_cast<std::uint64_t>(offset);
+  buffer_offset_ = static_cast<std::uint64_t>(offset);
   read_since_written_ = false;
   in_pos_ = in_end_ = 0;
   in_eof_ = false;
+  rest_ = Rest::none;
 }
 
 std::size_t Unit::read_at(std::int64_t offset, char* into, std::size_t n) {

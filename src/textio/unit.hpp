@@ -19,12 +19,20 @@ namespace palbrex::textio {
 // One numbered file: a sequential text file read line by line or written
 // line by line, with large buffers in both directions.
 //
+// A line is held at most a window at a time: the text of a longer one is
+// given window by window, and what of it is not asked for is skipped, so a
+// line of any length is read in the same few hundred kilobytes.
+//
 // Output goes on from the file's current place (its start, or just after
 // the last line read). A unit that replaces a file writes a new one, put in
 // place of the old only by a close() or close_together() that succeeds; a
 // unit that goes away unclosed leaves the old file as it was.
 class Unit {
  public:
+  // Large enough that a system call moves a few thousand time steps, small
+  // enough that all the run's files together stay within a few megabytes.
+  static constexpr std::size_t block_size = std::size_t{256} * 1024;
+
   struct Options {
     int number = 0;
     std::string name;                   // empty for the console streams
@@ -35,6 +43,9 @@ class Unit {
     // run does not use stays for the next reader of the stream.
     bool read_ahead = true;
     std::optional<os::Replacement> replacement = std::nullopt;
+    // The most of a line's text held at once. Smaller windows are for
+    // tests, and at least 128 bytes: wider than any record a format reads.
+    std::size_t window = block_size;
   };
 
   explicit Unit(Options options);
@@ -62,14 +73,29 @@ class Unit {
   // A failed system call: its text, the call, the error number.
   [[noreturn]] void fail_system(std::string_view call, int error_number) const;
 
-  // Reads the next line; its content stops at the first CR or LF. Returns
-  // false at the end of the file, and again on every later call.
+  // Reads the next line; its text stops at the first CR or LF. Returns
+  // false at the end of the file, and again on every later call. A text
+  // longer than a window is given a window at a time: `line` is then its
+  // first window and line_goes_on() holds. The next read skips whatever of
+  // the line was not asked for.
   bool read_line(std::string_view& line);
+  // Whether the text of the line read last goes on past the window given.
+  [[nodiscard]] bool line_goes_on() const { return rest_ == Rest::text; }
+  // While the line goes on: its text from byte `from` of the window given
+  // last, as far as a window reaches; that window is gone. The text is
+  // empty when the line turns out to end where the window ended. With
+  // `from` 0 the window cannot move on and is given again.
+  std::string_view next_window(std::size_t from);
+  // The next line's text whole, window by window, for a line that is one
+  // item however long (a file name typed). False at the end of the file.
+  bool read_whole_line(std::string& text);
   // Reads the next line as read_line would when its text is `width` bytes,
   // already buffered, followed by LF or CR LF, and `accepts` takes that
   // text; otherwise reads nothing and returns false. `accepts` must refuse
   // any text that holds a CR or LF. Inline, without read_line's search for
-  // the line end: the time-step layouts know their line widths.
+  // the line end: the time-step layouts know their line widths. (While a
+  // line read last is not yet skipped to its end, nothing is buffered past
+  // in_pos_, and this returns false.)
   template <class Accepts>
   bool read_line_of_width(std::size_t width, Accepts accepts, std::string_view& line) {
     const std::size_t text_end = in_pos_ + width;
@@ -83,7 +109,6 @@ class Unit {
     }
     if (ending == 0 || !accepts(std::string_view(text, width))) return false;
     in_pos_ = text_end + ending;
-    read_end_ += width + ending;
     read_since_written_ = true;
     ++line_number_;
     line = std::string_view(text, width);
@@ -141,6 +166,13 @@ class Unit {
   friend void close_together(std::span<Unit* const> units);
 
  private:
+  // What of the line read last is still to be skipped.
+  enum class Rest {
+    none,
+    text,      // its text goes on past the window given
+    line_end,  // its text ended at a CR; the line ends at a later LF
+  };
+
   void make_room(std::size_t n);
   void flush();
   // The steps of close_together: a unit that replaces nothing is closed and
@@ -153,6 +185,11 @@ class Unit {
   // Their directories synced; the files stay in place whatever this does.
   static void sync_directories(std::span<Unit* const> replacing);
   bool fill_input();
+  // Finds the text of the line that starts at in_pos_, [in_pos_, searched)
+  // known to hold no CR or LF, and moves past it. False when nothing is left.
+  [[gnu::always_inline]] inline bool find_text(std::size_t searched, std::string_view& text);
+  // Moves past the LF that ends the line read last, or to the end of the file.
+  void skip_rest_of_line();
 
   int number_;
   std::string name_;
@@ -172,13 +209,15 @@ class Unit {
 
   // Input: bytes [in_pos_, in_end_) of in_buf_ are read but not yet used.
   std::unique_ptr<char[]> in_buf_;
+  std::size_t window_;
   std::size_t in_capacity_ = 0;
   std::size_t in_pos_ = 0;
   std::size_t in_end_ = 0;
   bool in_eof_ = false;
   long line_number_ = 0;
-  std::uint64_t read_end_ = 0;       // just after the last line read
-  bool read_since_written_ = false;  // writing must start after that line
+  Rest rest_ = Rest::none;           // while the text goes on, the window given is [0, in_end_)
+  std::uint64_t buffer_offset_ = 0;  // where in the file in_buf_ starts
+  bool read_since_written_ = false;  // writing must start after the last line read
 };
 
 // Closes `units` (null entries are skipped) and puts the files they replace

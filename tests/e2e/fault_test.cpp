@@ -24,6 +24,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -33,6 +35,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -66,16 +69,26 @@ constexpr bool sanitized_build = false;
 // The table
 // --------------------------------------------------------------------------
 
+// Bytes written `times` times over, one piece of an input fed to a FIFO.
+struct Piece {
+  std::string text;
+  std::size_t times = 1;
+};
+
 // A file system entry set up in the working directory before the run.
 struct Given {
-  // fifo: a named pipe; full_device: a node of the device that is always
-  // full (character device 1, 7), made here, never a link to the machine's.
-  enum class Kind { file, directory, symlink, hard_link, fifo, full_device };
+  // fifo: a named pipe; fed_fifo: one the row writes `feed` into while the
+  // run reads it (an input of any size, made as it is read); full_device: a
+  // node of the device that is always full (character device 1, 7), made
+  // here, never a link to the machine's.
+  enum class Kind { file, directory, symlink, hard_link, fifo, fed_fifo, full_device };
   Kind kind = Kind::file;
   std::string path;  // relative to the working directory
   std::string text;  // file: its bytes; links: the target
   mode_t mode = 0644;
   std::function<std::string()> make;  // file: bytes made when the run is set up
+  std::size_t zero_tail = 0;          // file: this many zero bytes after them, a hole in a sparse file
+  std::vector<Piece> feed = {};       // fed_fifo: what is written, in order
 };
 
 Given file(std::string path, std::string text, mode_t mode = 0644) {
@@ -94,6 +107,12 @@ Given hard_link_to(std::string path, std::string target) {
   return {Given::Kind::hard_link, std::move(path), std::move(target), 0, {}};
 }
 Given fifo(std::string path) { return {Given::Kind::fifo, std::move(path), {}, 0644, {}}; }
+Given fed_fifo(std::string path, std::vector<Piece> feed) {
+  return {Given::Kind::fed_fifo, std::move(path), {}, 0644, {}, 0, std::move(feed)};
+}
+Given file_with_zero_tail(std::string path, std::string text, std::size_t zeros) {
+  return {Given::Kind::file, std::move(path), std::move(text), 0644, {}, zeros};
+}
 Given full_device(std::string path) { return {Given::Kind::full_device, std::move(path), {}, 0666, {}}; }
 
 // An environment variable of the run: set ("{work}" stands for the working
@@ -429,6 +448,66 @@ void add_random_inputs(std::vector<FaultCase>& table) {
       c.expect.unchecked = {"out.dat", "out.dat.lst"};
       table.push_back(std::move(c));
     }
+  }
+}
+
+// --------------------------------------------------------------------------
+// Inputs far larger than the memory the run may take
+// --------------------------------------------------------------------------
+
+// A crash's zero-filled tail (a sparse file), a token of 200 MiB and lines
+// of 1 GiB (fed through a FIFO as the run reads them), each in a fill and in
+// a gap report, under a 16 MiB address space: the run reads them in flat
+// memory, and a diagnostic shows the first 32 characters of a bad value.
+void add_huge_inputs(std::vector<FaultCase>& table) {
+  constexpr std::size_t mib = std::size_t{1} << 20;
+  constexpr long address_space = long{16} << 20;
+  const std::string ellipsis = "\u2026";
+  std::string nul_shown;
+  for (int i = 0; i < 32; ++i) nul_shown += "\\x00";
+  // The input's values, then a 1 GiB comment line or a 1 GiB run of blanks
+  // between two values of a time step.
+  auto split_at_mark = [](const std::string& text) {
+    std::size_t mark = text.find('@');
+    return std::pair{text.substr(0, mark), text.substr(mark + 1)};
+  };
+  std::string digits(mib, ' ');
+  for (std::size_t i = 0; i < mib; ++i) digits[i] = static_cast<char>('0' + i % 10);
+  const auto [before_comment, after_comment] = split_at_mark(surf_input(1, "@"));
+  const auto [before_blanks, after_blanks] = split_at_mark(surf_input(1, comment, "@"));
+
+  struct Huge {
+    std::string name;
+    Given input;
+    Expected fill;  // the report, when the fill works: status 0 and no file
+  };
+  // The time step after the input's 12 lines holds the bad value.
+  Expected zeros = refused(4, {"invalid character '\\x00' in an integer", "(unit 9, file 'in.dat')"});
+  zeros.later = {"at line 13, column 1, in the value \"" + nul_shown + ellipsis + "\""};
+  Expected letters = refused(4, {"invalid character 'a' in an integer", "(unit 9, file 'in.dat')"});
+  letters.later = {"at line 13, column 1, in the value \"" + std::string(32, 'a') + ellipsis + "\""};
+  const std::vector<Huge> inputs = {
+      {"zero_tail_of_64_mib", file_with_zero_tail("in.dat", surf_input(1), 64 * mib), zeros},
+      {"letter_token_of_200_mib", fed_fifo("in.dat", {{surf_input(1)}, {std::string(mib, 'a'), 200}, {"\n"}}), letters},
+      // Copied cut to its first 80 characters.
+      {"comment_line_of_1_gib", fed_fifo("in.dat", {{before_comment}, {digits, 1024}, {after_comment}}),
+       works(digits.substr(0, 80))},
+      {"blanks_of_1_gib_in_a_time_step",
+       fed_fifo("in.dat", {{before_blanks}, {std::string(mib, ' '), 1024}, {after_blanks}}), works()},
+  };
+  for (const Huge& huge : inputs) {
+    table.push_back({.name = huge.name + "_under_ulimit_v",
+                     .given = {huge.input},
+                     .answers = answers(),
+                     .address_space_limit = address_space,
+                     .expect = huge.fill});
+    Expected report = huge.fill;
+    if (report.statuses == std::set<int>{0}) report.files.clear();
+    table.push_back({.name = huge.name + "_report_under_ulimit_v",
+                     .given = {huge.input},
+                     .arguments = {"--report", "in.dat"},
+                     .address_space_limit = address_space,
+                     .expect = report});
   }
 }
 
@@ -775,6 +854,7 @@ std::vector<FaultCase> fault_cases() {
     t.push_back(c);
   }
 
+  add_huge_inputs(t);
   add_header_cuts(t);
   add_random_inputs(t);
   return t;
@@ -788,6 +868,78 @@ std::string substituted(std::string text, const fs::path& work) {
   for (std::size_t at; (at = text.find("{work}")) != std::string::npos;) text.replace(at, 6, work.string());
   return text;
 }
+
+// Whether the file holds `text` and then `zeros` zero bytes, and no more.
+bool holds(const fs::path& path, const std::string& text, std::size_t zeros) {
+  if (fs::file_size(path) != text.size() + zeros) return false;
+  std::ifstream in(path, std::ios::binary);
+  std::string got(text.size(), '\0');
+  in.read(got.data(), static_cast<std::streamsize>(got.size()));
+  if (got != text) return false;
+  std::vector<char> block(std::size_t{1} << 20);
+  for (std::size_t left = zeros; left > 0;) {
+    std::size_t n = std::min(left, block.size());
+    in.read(block.data(), static_cast<std::streamsize>(n));
+    if (!in ||
+        std::any_of(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(n), [](char c) { return c != 0; }))
+      return false;
+    left -= n;
+  }
+  return true;
+}
+
+// Writes a row's feed into its FIFO while the run reads it: from when the
+// run opens it for reading until the feed is written or the run is gone,
+// then closes it. The pieces are written as they are, never held together.
+class FifoFeeder {
+ public:
+  FifoFeeder(fs::path path, std::vector<Piece> feed)
+      : path_(std::move(path)), feed_(std::move(feed)), thread_([this] { feed_all(); }) {}
+  FifoFeeder(const FifoFeeder&) = delete;
+  FifoFeeder& operator=(const FifoFeeder&) = delete;
+  ~FifoFeeder() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  void feed_all() {
+    int fd = -1;
+    // Without a reader the open fails (ENXIO); the run opens it in its time.
+    while (!stop_ && (fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (fd < 0) return;
+    (void)fcntl(fd, F_SETPIPE_SZ, 1 << 20);  // fewer, larger reads
+    for (const Piece& piece : feed_) {
+      for (std::size_t i = 0; i < piece.times; ++i) {
+        if (!write_all(fd, piece.text)) {
+          ::close(fd);
+          return;
+        }
+      }
+    }
+    ::close(fd);
+  }
+  // False when the reader went away or the row is over.
+  bool write_all(int fd, std::string_view text) {
+    while (!text.empty()) {
+      pollfd p{fd, POLLOUT, 0};
+      if (stop_) return false;
+      if (poll(&p, 1, 10) <= 0) continue;
+      ssize_t n = ::write(fd, text.data(), text.size());
+      if (n < 0 && errno == EAGAIN) continue;
+      if (n <= 0) return false;
+      text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+
+  fs::path path_;
+  std::vector<Piece> feed_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
 
 // Every name under dir, relative, links not followed.
 std::set<std::string> tree(const fs::path& dir) {
@@ -985,6 +1137,7 @@ TEST_P(FaultRun, Run) {
       case Given::Kind::file:
         given_bytes[g.path] = g.make ? g.make() : g.text;
         write_bytes(path, given_bytes[g.path]);
+        if (g.zero_tail > 0) fs::resize_file(path, given_bytes[g.path].size() + g.zero_tail);
         fs::permissions(path, fs::perms(g.mode));
         break;
       case Given::Kind::directory:
@@ -998,6 +1151,7 @@ TEST_P(FaultRun, Run) {
         fs::create_hard_link(work / g.text, path);
         break;
       case Given::Kind::fifo:
+      case Given::Kind::fed_fifo:
         ASSERT_EQ(mkfifo(path.c_str(), g.mode), 0) << std::strerror(errno);
         break;
       case Given::Kind::full_device:
@@ -1093,6 +1247,11 @@ TEST_P(FaultRun, Run) {
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) child(c, work, scratch, logs, report[1], child_console);
+  // Started after the fork, so that the child is made with one thread.
+  std::vector<std::unique_ptr<FifoFeeder>> feeders;
+  for (const Given& g : c.given) {
+    if (g.kind == Given::Kind::fed_fifo) feeders.push_back(std::make_unique<FifoFeeder>(work / g.path, g.feed));
+  }
   ::close(report[1]);
   for (int fd : child_console) {
     if (fd >= 0) ::close(fd);
@@ -1183,6 +1342,7 @@ TEST_P(FaultRun, Run) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_FALSE(hung) << "the run did not end within a minute";
+  feeders.clear();
   drain_fifo();
   if (fifo_fd >= 0) ::close(fifo_fd);
   if (head != nullptr) pclose(head);
@@ -1240,6 +1400,9 @@ TEST_P(FaultRun, Run) {
     EXPECT_NE(out.find("ERROR in PALBREX run - see PALBREX.LST file"), std::string::npos) << "no console notice";
   } else if (end.exited) {
     ASSERT_FALSE(err_lines.empty()) << "no diagnostic";
+    // A few lines, whatever the input held.
+    EXPECT_LE(err_lines.size(), 10U) << err.substr(0, 2000);
+    EXPECT_LE(err.size(), 2000U) << err.substr(0, 2000);
     EXPECT_TRUE(err_lines[0].starts_with("palbrex: ")) << err;
     for (const std::string& text : expect.first_line) {
       EXPECT_NE(err_lines[0].find(text), std::string::npos) << "first line lacks: " << text << "\nstderr:\n" << err;
@@ -1277,7 +1440,8 @@ TEST_P(FaultRun, Run) {
       case Given::Kind::file:
       case Given::Kind::hard_link:
         ASSERT_TRUE(fs::is_regular_file(st)) << g.path << " is gone";
-        EXPECT_TRUE(read_bytes(path) == (g.kind == Given::Kind::file ? given_bytes[g.path] : given_bytes[g.text]))
+        EXPECT_TRUE(g.kind == Given::Kind::file ? holds(path, given_bytes[g.path], g.zero_tail)
+                                                : holds(path, given_bytes[g.text], 0))
             << "given file '" << g.path << "' changed";
         if (g.kind == Given::Kind::file) {
           EXPECT_EQ(static_cast<mode_t>(st.permissions()), g.mode) << g.path;
@@ -1291,6 +1455,7 @@ TEST_P(FaultRun, Run) {
         EXPECT_EQ(fs::read_symlink(path).string(), g.text);
         break;
       case Given::Kind::fifo:
+      case Given::Kind::fed_fifo:
         EXPECT_TRUE(fs::is_fifo(st)) << g.path << " is no longer a FIFO";
         break;
       case Given::Kind::full_device:

@@ -33,8 +33,8 @@ struct TestConsole {
   std::unique_ptr<Unit> in;
   std::unique_ptr<Unit> out;
 
-  explicit TestConsole(const std::string& typed = "") {
-    in = unit_holding(dir, typed, unit_no::console_in);
+  explicit TestConsole(const std::string& typed = "", std::size_t window = Unit::block_size) {
+    in = unit_holding(dir, typed, unit_no::console_in, nullptr, window);
     out = unit_holding(dir, "", unit_no::console_out, &out_path);
   }
   Console console() { return {*in, *out}; }
@@ -128,6 +128,64 @@ TEST(UnitLines, LineOfAKnownWidthReadsAsReadLineDoes) {
   EXPECT_EQ(taken_whole, (std::vector<bool>{false, true, true, false, false, false, false, false, false}));
   EXPECT_EQ(unit->line_number(), 9);
   EXPECT_FALSE(unit->read_line_of_width(3, accepts, line));
+}
+
+// A text longer than a window is given a window at a time, as far as it is
+// asked for; the next read skips the rest of its line. Here a window is 128
+// bytes.
+TEST(UnitLines, ALongLineIsGivenWindowByWindow) {
+  const std::string x300(300, 'x');
+  const std::string z128(128, 'z');
+  const std::string text = x300 + "\r" + std::string(200, 'y') + "\n" + z128 + "\n\n" + x300 + "\nlast";
+  TempDir dir;
+  std::unique_ptr<Unit> unit = unit_holding(dir, text, unit_no::input, nullptr, 128);
+  // Each line whole, its windows each given up whole...
+  std::vector<std::string> lines;
+  std::string line;
+  while (unit->read_whole_line(line)) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{x300, z128, "", x300, "last"}));
+  EXPECT_EQ(unit->line_number(), 5);
+
+  // ...or in part: the window moved on from a byte inside it keeps the
+  // bytes from there; a window not asked to move on is skipped.
+  unit->rewind();
+  std::string_view window;
+  ASSERT_TRUE(unit->read_line(window));
+  EXPECT_EQ(window, x300.substr(0, 128));
+  EXPECT_TRUE(unit->line_goes_on());
+  EXPECT_EQ(unit->next_window(0), x300.substr(0, 128));    // cannot move on
+  EXPECT_EQ(unit->next_window(100), x300.substr(0, 128));  // x 100 to 227
+  EXPECT_TRUE(unit->line_goes_on());
+  EXPECT_EQ(unit->next_window(128), x300.substr(0, 72));
+  EXPECT_FALSE(unit->line_goes_on());
+  ASSERT_TRUE(unit->read_line(window));
+  EXPECT_EQ(window, z128);
+  EXPECT_TRUE(unit->line_goes_on());  // a full window: its line end is not seen yet
+  EXPECT_EQ(unit->next_window(128), "");
+  EXPECT_FALSE(unit->line_goes_on());
+  ASSERT_TRUE(unit->read_line(window));
+  EXPECT_EQ(window, "");
+  ASSERT_TRUE(unit->read_line(window));
+  EXPECT_TRUE(unit->line_goes_on());
+  ASSERT_TRUE(unit->read_line(window));
+  EXPECT_EQ(window, "last");
+  EXPECT_FALSE(unit->line_goes_on());
+  EXPECT_EQ(unit->line_number(), 5);
+  EXPECT_FALSE(unit->read_line(window));
+}
+
+// Windows of 128 bytes: a line of a known width is never taken from what is
+// left of a longer line, nor from what follows a CR before the line's LF.
+TEST(UnitLines, ALineOfAKnownWidthIsNotTakenFromTheRestOfALine) {
+  const std::string text = std::string(200, 'x') + "\nabc\ny\r" + std::string(300, 'z') + "abc\nabc\n";
+  TempDir dir;
+  std::unique_ptr<Unit> unit = unit_holding(dir, text, unit_no::input, nullptr, 128);
+  auto accepts = [](std::string_view line) { return line.find_first_of("\r\n") == std::string_view::npos; };
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (unit->read_line_of_width(3, accepts, line) || unit->read_line(line)) lines.emplace_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{std::string(128, 'x'), "abc", "y", "abc"}));
+  EXPECT_EQ(unit->line_number(), 4);
 }
 
 // ---------------------------------------------------------- opening
@@ -293,6 +351,20 @@ TEST(OpenNamed, ABlankNameIsAskedForUntilAUsableOneIsTyped) {
   EXPECT_EQ(shown(console.shown_prompts()), shown(prompt + prompt + prompt));
 }
 
+// A name typed is the whole line, however many windows it takes.
+TEST(OpenNamed, ATypedNameLongerThanAWindowIsTakenWhole) {
+  TempDir dir;
+  std::string path = dir.file("typed.dat");
+  write_bytes(path, "typed\n");
+  std::string long_name = dir.path();
+  for (int i = 0; i < 150; ++i) long_name += "/.";
+  long_name += "/typed.dat";
+  TestConsole console("\n" + long_name + "  \n", 128);
+  std::unique_ptr<Unit> unit = open_file(unit_no::input, "", OpenStatus::old_file, console);
+  EXPECT_EQ(unit->name(), long_name);
+  EXPECT_EQ(all_lines(*unit), std::vector<std::string>{"typed"});
+}
+
 TEST(OpenNamed, TheEndOfConsoleInputStopsTheQuestion) {
   TestConsole console("\n\n");
   std::optional<RunEnd> end = run_end_of([&] { open_file(unit_no::output, "", OpenStatus::unknown, console); });
@@ -317,14 +389,17 @@ TEST(OpenNamed, OneFileIsNotOpenedAsTwoUnits) {
 // Output goes on from the file's current place: after a line was read, the
 // lines written go over the ones after it.
 TEST(UnitLines, WritingAfterAReadOverwritesFromTheNextLine) {
-  TempDir dir;
-  std::string path;
-  std::unique_ptr<Unit> unit = unit_holding(dir, "l1\nl2\nl3\nl4\n", unit_no::output, &path);
-  std::string_view line;
-  ASSERT_TRUE(unit->read_line(line));
-  write_free(*unit, std::string_view("new"));
-  unit->close();
-  EXPECT_EQ(shown(read_bytes(path)), shown("l1\n new\r\nl4\n"));
+  // The line read may be longer than the window it was given in (128 bytes).
+  for (const std::string& first : {std::string("l1"), "l1" + std::string(300, 'x')}) {
+    TempDir dir;
+    std::string path;
+    std::unique_ptr<Unit> unit = unit_holding(dir, first + "\nl2\nl3\nl4\n", unit_no::output, &path, 128);
+    std::string_view line;
+    ASSERT_TRUE(unit->read_line(line));
+    write_free(*unit, std::string_view("new"));
+    unit->close();
+    EXPECT_EQ(shown(read_bytes(path)), shown(first + "\n new\r\nl4\n"));
+  }
 }
 
 // ---------------------------------------------------------- rewind

@@ -102,11 +102,12 @@ struct Script {
 
 // ------------------------------------------------------------ free format
 
-// Runs the statements of `row` one after another on a file holding its content.
-void check_free_script(const Script& row) {
+// Runs the statements of `row` one after another on a file holding its
+// content, read at most `window` bytes of a line at a time.
+void check_free_script(const Script& row, std::size_t window = Unit::block_size) {
   SCOPED_TRACE(shown(row.content));
   TempDir dir;
-  std::unique_ptr<Unit> unit = unit_holding(dir, row.content, unit_no::input);
+  std::unique_ptr<Unit> unit = unit_holding(dir, row.content, unit_no::input, nullptr, window);
   for (std::size_t s = 0; s < row.statements.size(); ++s) {
     EXPECT_EQ(run_free(*unit, row.statements[s]), row.results[s]) << "statement " << s + 1;
   }
@@ -184,6 +185,55 @@ TEST(FreeRead, NullRepeatCountAtTheStartOrAfterABlank) {
   for (const Script& row : rows) check_free_script(row);
 }
 
+// A repeated text or value is cut anew for each item, whatever the lengths
+// of the items and of the text, and wherever it was read.
+TEST(FreeRead, RepeatGivesEachItemItsOwnCut) {
+  const std::vector<Script> rows = {
+      {"3*'abcdefghijklmnopqrst'\n", {"t4 t16 t16"}, {"[abcd]|[abcdefghijklmnop]|[abcdefghijklmnop]"}},
+      {"2*'abcdef'\n", {"t6 t2"}, {"[abcdef]|[ab]"}},
+      {"3*abcdef\n", {"t2 t6 t8"}, {"[ab]|[abcdef]|[abcdef  ]"}},
+      {"2*'x''y' 'z'\n", {"t1 t3 t3"}, {"[x]|[x'y]|[z  ]"}},
+      // A quoted text spanning lines, the items after the first read once
+      // the reader has left the line the repeat count is on.
+      {"2*'ab\ncdef' 5\n", {"t2 t6 i"}, {"[ab]|[abcdef]|5"}},
+      {"4*'ab\ncd'\n", {"t1 t2", "t3"}, {"[a]|[ab]", "[###]=EOF"}},  // what is left goes with the statement
+      // Numbers.
+      {"3*125 7\n", {"i r i i"}, {"125|125|125|7"}},
+      {"2*1.5e1 2*12\n", {"r r t1 t3"}, {"15|15|[1]|[12 ]"}},
+  };
+  for (const Script& row : rows) check_free_script(row);
+}
+
+// Windows of 128 bytes: the statement's values, put at every place around
+// the first window's edge, read as they do anywhere else.
+TEST(FreeRead, ValuesAcrossAWindowEdgeReadAsWhole) {
+  const std::string values = "-12.5e1 'ab''cd' 3*'xyz' 2*4 ,, 1.5 /";
+  const std::string expected = "-125|[ab'cd]|[xyz]|[xy]|[xyz ]|4|4|-77|1.5";
+  for (std::size_t before = 80; before <= 130; ++before) {
+    check_free_script({blanks(before) + values + " 9\n7\n", {"r t5 t3 t2 t4 i i i r i", "i"}, {expected + "|-77", "7"}},
+                      128);
+  }
+}
+
+// Windows of 128 bytes: lines of many windows.
+TEST(FreeRead, LinesLongerThanAWindow) {
+  const std::vector<Script> rows = {
+      // Blanks over many windows separate like any blank.
+      {blanks(1000) + "5" + blanks(1000) + "6\n7\n", {"i i", "i"}, {"5|6", "7"}},
+      {"5\t" + blanks(300) + ",\t" + blanks(300) + ",6\n", {"i i i"}, {"5|-77|6"}},
+      // What a statement leaves of its line is skipped.
+      {"1 " + std::string(1000, 'x') + " 2\n3\n", {"i", "i"}, {"1", "3"}},
+      // A text longer than a window keeps what its item needs, and the value
+      // after it reads as usual.
+      {"'" + std::string(300, 'q') + "' 5\n", {"t4 i"}, {"[qqqq]|5"}},
+      {std::string(300, 'u') + " 5\n", {"t4 i"}, {"[uuuu]|5"}},
+      {"2*" + std::string(300, 'u') + " 5\n", {"t4 t8 i"}, {"[uuuu]|[uuuuuuuu]|5"}},
+      {std::string(300, '7') + " 5\n", {"t4 i"}, {"[7777]|5"}},
+      {"'" + std::string(300, 'q') + "\n" + std::string(300, 'r') + "' 5\n", {"t4 i"}, {"[qqqq]|5"}},
+  };
+  for (const Script& row : rows) check_free_script(row, 128);
+}
+
 TEST(FreeRead, CrLfAndLfLinesReadTheSame) {
   const std::vector<std::string> statements = {"t8 i", "i i", "r", "t6", "i"};
   const std::vector<std::string> expected = {"[SURF.DAT]|14", "1|2", "2.5", "[ab cd ]", "9"};
@@ -208,6 +258,27 @@ struct ReadFailure {
   int status;
   std::vector<std::string> mentions;  // parts of the diagnostic besides the unit
 };
+
+// Runs each row on a file holding its content, read at most `window` bytes
+// of a line at a time, and checks how the run ends.
+void check_failures(const std::vector<ReadFailure>& rows, std::size_t window = Unit::block_size) {
+  for (const ReadFailure& row : rows) {
+    SCOPED_TRACE(shown(row.content.substr(0, 80)) + " into " + row.statement);
+    TempDir dir;
+    std::string path;
+    std::unique_ptr<Unit> unit = unit_holding(dir, row.content, unit_no::input, &path, window);
+    try {
+      run_free(*unit, row.statement, row.at_end);
+      ADD_FAILURE() << "the run did not end";
+    } catch (const RunEnd& end) {
+      EXPECT_EQ(end.status(), row.status);
+      EXPECT_NE(end.diagnostic().find("(unit 9, file '" + path + "')"), std::string::npos) << end.diagnostic();
+      for (const std::string& part : row.mentions) {
+        EXPECT_NE(end.diagnostic().find(part), std::string::npos) << part << " missing in: " << end.diagnostic();
+      }
+    }
+  }
+}
 
 TEST(FreeRead, EndsTheRunOnBadInput) {
   constexpr auto branch = FreeReader::AtEnd::branch;
@@ -234,23 +305,64 @@ TEST(FreeRead, EndsTheRunOnBadInput) {
       {"", "i", error, 12, {}},
       {"", "", error, 12, {}},
       {"'abc\n", "t5", error, 12, {}},
+      {"'abc'\n", "t81", branch, 12, {"program fault: a text item of 81 characters"}},
   };
-  for (const ReadFailure& row : rows) {
-    SCOPED_TRACE(shown(row.content) + " into " + row.statement);
-    TempDir dir;
-    std::string path;
-    std::unique_ptr<Unit> unit = unit_holding(dir, row.content, unit_no::input, &path);
-    try {
-      run_free(*unit, row.statement, row.at_end);
-      ADD_FAILURE() << "the run did not end";
-    } catch (const RunEnd& end) {
-      EXPECT_EQ(end.status(), row.status);
-      EXPECT_NE(end.diagnostic().find("(unit 9, file '" + path + "')"), std::string::npos) << end.diagnostic();
-      for (const std::string& part : row.mentions) {
-        EXPECT_NE(end.diagnostic().find(part), std::string::npos) << part << " missing in: " << end.diagnostic();
-      }
-    }
-  }
+  check_failures(rows);
+}
+
+// A value that cannot be read is shown by its first 32 characters, then
+// "…"; the scan stops at the first character that cannot belong to it.
+TEST(FreeRead, ABadValueIsShownCut) {
+  constexpr auto branch = FreeReader::AtEnd::branch;
+  const std::string nul_shown = [] {
+    std::string text;
+    for (int i = 0; i < 32; ++i) text += "\\x00";
+    return text;
+  }();
+  const std::string a32(32, 'a');
+  const std::vector<ReadFailure> rows = {
+      {std::string(1000000, '\0') + "\n",
+       "i",
+       branch,
+       4,
+       {"invalid character '\\x00' in an integer", "at line 1, column 1, in the value \"" + nul_shown + "\u2026\""}},
+      {"1 " + std::string(1000000, 'a'),
+       "r r",
+       branch,
+       4,
+       {"invalid character 'a' in a real", "at line 1, column 3, in the value \"" + a32 + "\u2026\""}},
+      {a32 + "\n", "i", branch, 4, {"in the value \"" + a32 + "\""}},
+      {a32 + "a,\n", "i", branch, 4, {"in the value \"" + a32 + "\u2026\""}},
+      {"'" + std::string(100, 'q') + "'\n",
+       "i",
+       branch,
+       4,
+       {"quoted text read for a numeric item", "column 1, in the value \"" + std::string(32, 'q') + "\u2026\""}},
+  };
+  check_failures(rows);
+}
+
+// Windows of 128 bytes: a number longer than a window is out of range, even
+// one that would read as 1, and a repeat count so long is malformed; a
+// character in its window that cannot belong to a number is reported as
+// such.
+TEST(FreeRead, ANumberLongerThanAWindowIsOutOfRange) {
+  constexpr auto branch = FreeReader::AtEnd::branch;
+  const std::string ones(32, '1');
+  const std::vector<ReadFailure> rows = {
+      {std::string(200, '1') + "\n",
+       "i",
+       branch,
+       8,
+       {"integer value out of the 32-bit range", "at line 1, column 1, in the value \"" + ones + "\u2026\""}},
+      {std::string(199, '0') + "1\n", "i", branch, 8, {"integer value out of the 32-bit range"}},
+      {"5 " + std::string(200, '1') + "\n", "i i", branch, 8, {"out of the 32-bit range", "column 3"}},
+      {"0." + std::string(200, '0') + "1\n", "r", branch, 8, {"real value out of the single-precision range"}},
+      {"3*" + std::string(200, '1') + "\n", "i", branch, 8, {"out of the 32-bit range", "column 3"}},
+      {std::string(199, '0') + "3*5\n", "i", branch, 8, {"malformed repeat count", "column 1"}},
+      {std::string(100, '1') + "x" + std::string(100, '1') + "\n", "i", branch, 4, {"'x'", "column 101"}},
+  };
+  check_failures(rows, 128);
 }
 
 // ----------------------------------------------------------- fixed format
@@ -297,6 +409,25 @@ TEST(FixedRead, TakesFixedColumns) {
     Format format = Format::parse(row.format).format;
     TempDir dir;
     std::unique_ptr<Unit> unit = unit_holding(dir, row.content, unit_no::input);
+    for (std::size_t s = 0; s < row.statements.size(); ++s) {
+      EXPECT_EQ(run_fixed(*unit, format, row.statements[s]), row.results[s]) << "statement " << s + 1;
+    }
+  }
+}
+
+// Windows of 128 bytes: a format takes the first columns of a longer line,
+// and the next line read is the line after it.
+TEST(FixedRead, ALineLongerThanAWindowGivesItsFirstColumns) {
+  const std::vector<FixedScript> rows = {
+      {"(A4)", "abcd" + std::string(500, 'x') + "\nefgh\n", {"t4", "t4"}, {"[abcd]", "[efgh]"}},
+      {"(A2)", "ab" + std::string(300, 'x') + "\r" + std::string(300, 'y') + "\ncd\n", {"t2", "t2"}, {"[ab]", "[cd]"}},
+      {"(A2,/,A2)", "ab" + std::string(300, 'x') + "\ncd\n", {"t2 t2"}, {"[ab]|[cd]"}},
+  };
+  for (const FixedScript& row : rows) {
+    SCOPED_TRACE(std::string(row.format) + " on " + shown(row.content.substr(0, 40)));
+    Format format = Format::parse(row.format).format;
+    TempDir dir;
+    std::unique_ptr<Unit> unit = unit_holding(dir, row.content, unit_no::input, nullptr, 128);
     for (std::size_t s = 0; s < row.statements.size(); ++s) {
       EXPECT_EQ(run_fixed(*unit, format, row.statements[s]), row.results[s]) << "statement " << s + 1;
     }

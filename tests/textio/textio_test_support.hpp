@@ -95,9 +95,9 @@ inline bool exists(const std::string& path) {
 }
 
 // A unit on a new temporary file that already holds `content`, positioned at
-// its first line.
+// its first line, holding at most `window` bytes of a line.
 inline std::unique_ptr<Unit> unit_holding(TempDir& dir, const std::string& content, int number,
-                                          std::string* path_out = nullptr) {
+                                          std::string* path_out = nullptr, std::size_t window = Unit::block_size) {
   std::string path;
   int fd = dir.make_file(path);
   std::size_t done = 0;
@@ -108,8 +108,12 @@ inline std::unique_ptr<Unit> unit_holding(TempDir& dir, const std::string& conte
   }
   ::lseek(fd, 0, SEEK_SET);
   if (path_out != nullptr) *path_out = path;
-  return std::make_unique<Unit>(
-      Unit::Options{.number = number, .name = path, .handle = fd, .owns_handle = true, .show_each_statement = false});
+  return std::make_unique<Unit>(Unit::Options{.number = number,
+                                              .name = path,
+                                              .handle = fd,
+                                              .owns_handle = true,
+                                              .show_each_statement = false,
+                                              .window = window});
 }
 
 // The bytes a unit on a new empty file holds after `write` ran on it and the
