@@ -17,7 +17,8 @@
 # The program runs twice in a scratch directory: with limit 0 for the values
 # as read, and with LIMIT for the filled ones. Both files are then in the
 # fixed layout the program writes, which is all this script has to parse.
-# It installs nothing and writes nothing but OUTPUT.
+# It installs nothing and writes nothing but OUTPUT (and its folder, made
+# when it is not there: build/ for the default).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
