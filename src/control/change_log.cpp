@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "surfdat/time_step_layout.hpp"
+#include "report/time_stamp.hpp"
 #include "surfdat/written_time_line.hpp"
 
 namespace palbrex::control {
@@ -18,17 +19,18 @@ void put_integer(std::string& rows, std::int32_t value) {
 
 // A value as the line shows it, without the blanks before it; nothing for
 // a value too wide for its field, whose columns are blank.
-void put_field(std::string& rows, std::string_view line, surfdat::StationValue value) {
+std::string_view field_text(std::string_view line, surfdat::StationValue value) {
   const surfdat::LineField& columns = surfdat::columns_of(value);
   std::string_view text = line.substr(columns.offset, static_cast<std::size_t>(columns.width));
   std::size_t digits = text.find_first_not_of(' ');
-  if (digits != std::string_view::npos) rows.append(text.substr(digits));
+  return digits == std::string_view::npos ? std::string_view{} : text.substr(digits);
 }
 
 }  // namespace
 
-ChangeLog::ChangeLog(textio::Unit& file, bool subhourly) : file_(file), subhourly_(subhourly) {
-  file_.put("station,variable,year,jday,hour,second,field,old,new,filled\n");
+ChangeLog::ChangeLog(textio::Unit& file, bool subhourly, bool changes_only)
+    : file_(file), subhourly_(subhourly), changes_only_(changes_only) {
+  file_.put("station,variable,year,jday,hour,second,field,old,new,filled,time,role,reason\n");
   file_.end_statement();
 }
 
@@ -37,7 +39,12 @@ void ChangeLog::add_rows(std::string& rows, const LoggedStretch& stretch, const 
   std::array<std::int32_t, 8> time{};
   surfdat::read_written_time_line(step.time_line, subhourly_, time);
   const std::size_t end_at = subhourly_ ? 4 : 0;
+  const std::string clock = report::clock_time({time[end_at], time[end_at + 1], time[end_at + 2],
+                                                subhourly_ ? time[end_at + 3] : 0});
   for (const surfdat::OwnedField& owned : stretch.variable->owned()) {
+    std::string_view old_value = field_text(step.read_line, owned.value);
+    std::string_view new_value = field_text(step.written_line, owned.value);
+    if (changes_only_ && old_value == new_value) continue;
     put_integer(rows, stretch.stn_id);
     rows += ',';
     rows += stretch.variable->option_name;
@@ -50,14 +57,19 @@ void ChangeLog::add_rows(std::string& rows, const LoggedStretch& stretch, const 
     rows += ',';
     rows += surfdat::field_of(owned.value).name;
     rows += ',';
-    put_field(rows, step.read_line, owned.value);
+    rows += old_value;
     rows += ',';
-    put_field(rows, step.written_line, owned.value);
-    rows += stretch.filled ? ",yes\n" : ",no\n";
+    rows += new_value;
+    rows += gapfill::fills(stretch.outcome) ? ",yes," : ",no,";
+    rows += clock;
+    rows += step.closing ? ",closing," : ",missing,";
+    rows += gapfill::outcome_name(stretch.outcome);
+    rows += '\n';
   }
 }
 
 void ChangeLog::put(std::string_view rows) {
+  if (rows.empty()) return;
   file_.put(rows);
   file_.end_statement();
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "gapfill/fill_method.hpp"
 #include "surfdat/variables.hpp"
 #include "textio/unit.hpp"
 
@@ -16,22 +17,25 @@ struct LoggedStep {
   std::string_view time_line;
   std::string_view read_line;
   std::string_view written_line;
+  bool closing = false;  // the stretch's closing time step
 };
 
 // What every row of one stretch says of it.
 struct LoggedStretch {
   const surfdat::Variable* variable = nullptr;
   std::int32_t stn_id = 0;
-  bool filled = false;
+  gapfill::Outcome outcome = gapfill::Outcome::too_long;
 };
 
 // The change log: a CSV file (LF line ends, a header row) with one row per
 // value that a fill owns, in every time step of every stretch handled, the
-// old and the new value as the output's layout writes them.
+// old and the new value as the output's layout writes them, the time step's
+// time on the file's clock, whether it is the closing one, and what became
+// of the stretch. With `changes_only`, only the rows whose value changed.
 class ChangeLog {
  public:
   // Writes the header row.
-  ChangeLog(textio::Unit& file, bool subhourly);
+  ChangeLog(textio::Unit& file, bool subhourly, bool changes_only);
 
   // Adds to `rows` the rows of one time step of a stretch.
   void add_rows(std::string& rows, const LoggedStretch& stretch, const LoggedStep& step) const;
@@ -41,6 +45,7 @@ class ChangeLog {
  private:
   textio::Unit& file_;
   bool subhourly_;
+  bool changes_only_;
 };
 
 }  // namespace palbrex::control

@@ -17,7 +17,7 @@ namespace palbrex::control {
 
 namespace {
 
-enum LongOnly : int { list_option = 256, log_option, report_option, format_option };
+enum LongOnly : int { list_option = 256, log_option, log_changes_only_option, report_option, format_option };
 
 const option long_options[] = {
     {"station", required_argument, nullptr, 's'},
@@ -25,6 +25,7 @@ const option long_options[] = {
     {"variable", required_argument, nullptr, 't'},
     {"list", required_argument, nullptr, list_option},
     {"log", required_argument, nullptr, log_option},
+    {"log-changes-only", no_argument, nullptr, log_changes_only_option},
     {"report", no_argument, nullptr, report_option},
     {"format", required_argument, nullptr, format_option},
     {"quiet", no_argument, nullptr, 'q'},
@@ -184,6 +185,9 @@ std::optional<std::string> take_option(int option, std::string_view value, Comma
     case list_option:
       settings.list_name = value;
       return "";
+    case log_changes_only_option:
+      settings.log_changes_only = true;
+      return "";
     case log_option:
       settings.log_name = value;
       return "";
@@ -214,6 +218,9 @@ CommandLine finish_fill(CommandLine line, const Given& given, std::span<char* co
     if (name->empty()) return usage_error(std::string("empty file name for ") + what);
   }
   if (given.has(log_option) && line.settings.log_name.empty()) return usage_error("empty file name for --log");
+  if (given.has(log_changes_only_option) && !given.has(log_option)) {
+    return usage_error("--log-changes-only goes with --log");
+  }
   return line;
 }
 
@@ -221,7 +228,8 @@ CommandLine finish_report(CommandLine line, const Given& given, std::span<char* 
   for (auto [there, option] : {std::pair{given.has('s'), "--station"},
                                {given.has('t'), "--variable"},
                                {given.has(list_option), "--list"},
-                               {given.has(log_option), "--log"}}) {
+                               {given.has(log_option), "--log"},
+                               {given.has(log_changes_only_option), "--log-changes-only"}}) {
     if (there) return usage_error(std::string(option) + " does not go with --report, which writes no file");
   }
   if (operands.empty()) return usage_error("missing INPUT");
@@ -258,6 +266,7 @@ std::string help_text() {
          "      --list=FILE       the list file (default: OUTPUT.lst)\n"
          "      --log=FILE        a CSV file with one row per value of every time step\n"
          "                        of every stretch handled\n"
+         "      --log-changes-only  in the log, only the values that changed\n"
          "  -q, --quiet           no summary line on standard error\n"
          "      --report          write no file: report the gaps of every station and\n"
          "                        variable of INPUT on standard output, and with\n"

@@ -123,12 +123,16 @@ class Scan {
       follow.holds_from = nobody;
       if (was_front) front_ = holds_from();
     }
-    if (follow.tracker.stretch_open()) return;  // released, still open
+    if (follow.tracker.stretch_open()) {
+      // Released, still open: it is left as it is, for a reason known now.
+      listing_.decided(s, follow.tracker.decision().outcome);
+      return;
+    }
     // Ended by its closing time step, or by the end of the input.
     // A closing time step is observed data: only the missing ones are filled.
     std::int64_t last_missing = at_end ? seq_ : seq_ - 1;
     if (answer == Answer::fill) fills_.push_back({follow.stretch_first, last_missing, follow.tracker.decision().fill});
-    listing_.close(s, seq_, follow.tracker.stretch_length(), answer == Answer::fill, !at_end);
+    listing_.close(s, seq_, follow.tracker.stretch_length(), follow.tracker.decision().outcome, !at_end);
     follow.stretch_first = 0;
     --open_stretches_;
   }
@@ -185,13 +189,13 @@ class HandlingStretches final : public textio::Doing {
 
 }  // namespace
 
-StretchTally record_scan(const std::vector<surfdat::Series>& series, const gapfill::FillRules& rules, RunFiles& files,
+StretchTally record_scan(const std::vector<surfdat::Series>& series, const RunSettings& settings, RunFiles& files,
                          textio::Unit& notice_out) {
   surfdat::HeaderFacts facts =
       surfdat::prochd(*files.list, *files.input, *files.output, surfdat::max_stations, series, notice_out);
   std::optional<ChangeLog> log;
-  if (files.log) log.emplace(*files.log, facts.layout.subhourly);
-  Scan scan(series, rules, facts, files, log ? &*log : nullptr);
+  if (files.log) log.emplace(*files.log, facts.layout.subhourly, settings.log_changes_only);
+  Scan scan(series, gapfill::FillRules{settings.hour_limit}, facts, files, log ? &*log : nullptr);
 
   // Read in turn into two records, so the one before stays at hand. Lines
   // in the written layout go through as they were read, a series reading

@@ -11,9 +11,9 @@
 namespace palbrex::control {
 
 // The body of the run: copies the header, then every time step, filling the
-// gaps of every series by the fill rules, until the input ends. A
+// gaps of every series by the run's fill rules, until the input ends. A
 // refused header is noticed on `notice_out`.
-StretchTally record_scan(const std::vector<surfdat::Series>& series, const gapfill::FillRules& rules, RunFiles& files,
+StretchTally record_scan(const std::vector<surfdat::Series>& series, const RunSettings& settings, RunFiles& files,
                          textio::Unit& notice_out);
 
 }  // namespace palbrex::control

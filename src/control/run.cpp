@@ -149,7 +149,7 @@ int fill(const CommandLine& command, Consoles& consoles, int err_fd) {
     }
     series = plan_series(settings, files);
     write_summary(*files.list, settings, series);
-    tally = record_scan(series, gapfill::FillRules{settings.hour_limit}, files, dialogue ? consoles.out : consoles.err);
+    tally = record_scan(series, settings, files, dialogue ? consoles.out : consoles.err);
   } catch (const textio::HeaderRefused&) {
     // A report in the list file: the run stops as at its normal end, with
     // the status of a failed run.

@@ -13,6 +13,7 @@ struct RunSettings {
   std::string output_name;
   std::string list_name;
   std::string log_name;               // empty: no change log
+  bool log_changes_only = false;      // the log's rows of values changed only
   std::vector<std::int32_t> stn_ids;  // empty: every station of the header
   std::vector<std::int32_t> var_types;
   std::int32_t hour_limit = 0;

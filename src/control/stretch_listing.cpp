@@ -53,13 +53,15 @@ void StretchListing::open(std::size_t s, std::int64_t seq, const surfdat::SurfRe
   if (one_series_) put_separators(list_);
 }
 
-void StretchListing::close(std::size_t s, std::int64_t last_seq, std::int32_t length, bool filled, bool closed) {
+void StretchListing::close(std::size_t s, std::int64_t last_seq, std::int32_t length, gapfill::Outcome outcome,
+                           bool closed) {
   Stretch& stretch = *open_[s];
   open_[s] = nullptr;
   stretch.last = last_seq;
   stretch.length = length;
-  stretch.filled = filled;
-  tally_.count(filled, closed ? length - 1 : length);
+  stretch.outcome = outcome;
+  stretch.closed = closed;
+  tally_.count(gapfill::fills(outcome), closed ? length - 1 : length);
 }
 
 void StretchListing::in_stretch(std::int64_t seq, const surfdat::SurfRecord& as_read,
@@ -74,21 +76,22 @@ void StretchListing::in_stretch(std::int64_t seq, const surfdat::SurfRecord& as_
   }
   if (one_series_) {
     list_.put(written_text);
-    log_step(stretches_.front(), texts);
+    log_step(stretches_.front(), seq, texts);
   } else {
     written_.keep(seq, texts);
   }
   put_done_stretches(seq);
 }
 
-void StretchListing::log_step(const Stretch& stretch, const WrittenStore::Texts& texts) {
+void StretchListing::log_step(const Stretch& stretch, std::int64_t seq, const WrittenStore::Texts& texts) {
   if (log_ == nullptr) return;
   const surfdat::Series& series = series_[stretch.series];
   const std::size_t s = stations_[stretch.series];
+  const bool subhourly = layout_.subhourly;
   rows_.clear();
-  log_->add_rows(rows_, {&surfdat::variable(series.var_type), series.stn_id, stretch.filled},
-                 {texts.written.substr(0, surfdat::time_line_width(layout_.subhourly)),
-                  station_line(texts.read, layout_.subhourly, s), station_line(texts.written, layout_.subhourly, s)});
+  log_->add_rows(rows_, {&surfdat::variable(series.var_type), series.stn_id, stretch.outcome},
+                 {texts.written.substr(0, surfdat::time_line_width(subhourly)), station_line(texts.read, subhourly, s),
+                  station_line(texts.written, subhourly, s), stretch.closed && seq == stretch.last});
   log_->put(rows_);
 }
 
@@ -109,10 +112,10 @@ void StretchListing::put_whole(const Stretch& stretch) {
   textio::write_free(list_, "Station " + std::to_string(series.stn_id) + " " + std::string(label(series)) + ": " +
                                 std::to_string(stretch.length) +
                                 (stretch.length == 1 ? " time step, " : " time steps, ") +
-                                (stretch.filled ? "filled" : "not filled"));
+                                (gapfill::fills(stretch.outcome) ? "filled" : "not filled"));
   for (std::int64_t seq = stretch.first; seq <= stretch.last; ++seq) list_.put(written_.step(seq).written);
   if (log_ == nullptr) return;
-  for (std::int64_t seq = stretch.first; seq <= stretch.last; ++seq) log_step(stretch, written_.step(seq));
+  for (std::int64_t seq = stretch.first; seq <= stretch.last; ++seq) log_step(stretch, seq, written_.step(seq));
 }
 
 std::string StretchListing::where() const {

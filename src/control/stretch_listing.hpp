@@ -33,8 +33,12 @@ class StretchListing {
 
   // A stretch of series `s` opens at time step `seq`.
   void open(std::size_t s, std::int64_t seq, const surfdat::SurfRecord& step);
-  // The open stretch of series `s` ends at time step `last_seq`.
-  void close(std::size_t s, std::int64_t last_seq, std::int32_t length, bool filled, bool closed);
+  // What becomes of the open stretch of series `s`, known before it ends:
+  // it is left as it is.
+  void decided(std::size_t s, gapfill::Outcome outcome) { open_[s]->outcome = outcome; }
+  // The open stretch of series `s` ends at time step `last_seq`, its
+  // closing one when `closed`.
+  void close(std::size_t s, std::int64_t last_seq, std::int32_t length, gapfill::Outcome outcome, bool closed);
   // A time step written to the output as `written_text`, from `as_written`;
   // `as_read` holds its values as read: to every stretch it belongs to.
   // Inline for the common answer: most time steps are in no stretch.
@@ -64,14 +68,16 @@ class StretchListing {
     std::int64_t first;
     std::int64_t last = open_end;
     std::int32_t length = 0;
-    bool filled = false;
+    gapfill::Outcome outcome = gapfill::Outcome::too_long;
+    bool closed = false;
     std::array<std::int32_t, 3> opens_at;  // year, day and hour, for a diagnostic
   };
 
   void in_stretch(std::int64_t seq, const surfdat::SurfRecord& as_read, const surfdat::SurfRecord& as_written,
                   std::string_view written_text);
-  // The rows of time step `texts` of the stretch, into the change log.
-  void log_step(const Stretch& stretch, const WrittenStore::Texts& texts);
+  // The rows of time step `seq` of the stretch, of text `texts`, into the
+  // change log.
+  void log_step(const Stretch& stretch, std::int64_t seq, const WrittenStore::Texts& texts);
   void put_done_stretches(std::int64_t written_up_to);
   void put_whole(const Stretch& stretch);
 

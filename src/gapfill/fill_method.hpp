@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "surfdat/surf_record.hpp"
 
@@ -16,6 +17,12 @@ enum class Outcome : std::uint8_t {
   open_at_end,        // the input ended inside it
   end_value_missing,  // a value at one of its ends is itself missing
 };
+
+// The outcome as the change log names it: "filled", "too_long", ...
+std::string_view outcome_name(Outcome outcome);
+
+// Whether the outcome fills the stretch.
+constexpr bool fills(Outcome outcome) { return outcome == Outcome::filled; }
 
 // The values a method gives the missing time steps of a stretch it fills.
 class StretchFill {

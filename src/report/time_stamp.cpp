@@ -1,5 +1,8 @@
 #include "report/time_stamp.hpp"
 
+#include <chrono>
+#include <cstdio>
+
 namespace palbrex::report {
 
 namespace {
@@ -22,6 +25,19 @@ TimeStamp stamp_of(const surfdat::SurfRecord& record) {
 std::int64_t seconds_of(const TimeStamp& stamp) {
   std::int64_t days = days_before(stamp.year) + stamp.jday - 1;
   return days * 86400 + std::int64_t{stamp.hour} * 3600 + stamp.sec;
+}
+
+std::string clock_time(const TimeStamp& stamp) {
+  using namespace std::chrono;
+  std::int64_t seconds = seconds_of(stamp);
+  std::int64_t days = floor_div(seconds, 86400);
+  std::int64_t of_day = seconds - days * 86400;
+  year_month_day date{sys_days{std::chrono::days{days - days_before(1970)}}};
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), static_cast<int>(of_day / 3600),
+                static_cast<int>(of_day / 60 % 60), static_cast<int>(of_day % 60));
+  return text;
 }
 
 }  // namespace palbrex::report

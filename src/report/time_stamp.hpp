@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "surfdat/surf_record.hpp"
 
@@ -21,5 +22,10 @@ TimeStamp stamp_of(const surfdat::SurfRecord& record);
 // hour 24 of a day is hour 0 of the next, and day 366 of a common year
 // is 1 January of the next.
 std::int64_t seconds_of(const TimeStamp& stamp);
+
+// The stamp on the file's own clock as a script reads a time:
+// "1998-12-31T23:00:00", 1 January of its year and its day, hour and
+// seconds counted on from there (hour 24 is the next day's 00:00:00).
+std::string clock_time(const TimeStamp& stamp);
 
 }  // namespace palbrex::report

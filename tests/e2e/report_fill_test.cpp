@@ -176,9 +176,8 @@ TEST_P(ReportAgainstFill, FillableAndLeftCountsAreWhatTheFillDoes) {
         Figures done;
         for (const std::string& line : lines_of(read_bytes(root_ / "out.csv"))) {
           std::vector<std::string> col = fields_of(line);
-          if (col.size() != 10 || col[6] != tested[v].first || col[9] != "yes") continue;
-          bool was_missing = col[7] == "9999" || col[7] == "9999.000";
-          ++(was_missing ? done.filled_steps : done.filled_gaps);  // the closing step ends each filled gap
+          if (col.size() != 13 || col[6] != tested[v].first || col[9] != "yes") continue;
+          ++(col[11] == "missing" ? done.filled_steps : done.filled_gaps);  // the closing step ends each filled gap
         }
         std::smatch left;
         ASSERT_TRUE(std::regex_search(fill.err, left, std::regex(R"(, (\d+) left as they were \((\d+) time step)")))

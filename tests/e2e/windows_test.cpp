@@ -68,8 +68,8 @@ struct WindowsCase {
   int status = 0;
   std::vector<std::string> first_line = {};  // texts of the first line of standard error; none: no output
   bool output_replaced = true;               // else the old bytes stay
-  // The input holds a gap of 10000 time steps, held whole (a limit of
-  // 10001), whose time steps go to a scratch file.
+  // The input holds a gap of 40000 time steps, held whole (a limit of
+  // 40001), whose time steps go to a scratch file.
   bool held_gap = false;
   // Where the scratch file is made: "{scratch}", "{work}" or the root "/";
   // empty when the run needs none.
@@ -311,7 +311,7 @@ TEST_P(WindowsRun, Run) {
     std::string text =
         "SURF.DAT        2.0             A held gap\n1\nOne station\nNONE\n1995 1 1 1995 1 23 0 1\n725\n"
         "1995 1 1\n2.0 180.0 30 5 280.0 80 1013.0 1\n";
-    for (int i = 0; i < 10000; ++i) text += "1995 1 2\n2.0 180.0 30 5 9999.0 80 1013.0 1\n";
+    for (int i = 0; i < 40000; ++i) text += "1995 1 2\n2.0 180.0 30 5 9999.0 80 1013.0 1\n";
     text += "1995 1 3\n2.0 180.0 30 5 281.0 80 1013.0 1\n";
     std::ofstream(input, std::ios::binary) << text;
   } else {
@@ -334,7 +334,7 @@ TEST_P(WindowsRun, Run) {
     std::ofstream answers(logs / "answers", std::ios::binary);
     answers << c.input_name << "\n"
             << c.output_name << "\n"
-            << (c.held_gap ? "725\n10001\n2\n" : read_bytes(gap_case / "stdin").substr(15));
+            << (c.held_gap ? "725\n40001\n2\n" : read_bytes(gap_case / "stdin").substr(15));
   }
   ASSERT_EQ(read_bytes(gap_case / "stdin").substr(0, 15), "in.dat\nout.dat\n") << "the case's answers changed";
 

@@ -18,6 +18,7 @@ is written as read.  No program code is called.
 Input files use LF line ends; every line the program writes ends in CR LF.
 """
 
+import datetime
 import struct
 from decimal import Decimal, ROUND_HALF_EVEN
 
@@ -160,7 +161,7 @@ FIELD_COLUMNS = {2: slice(19, 23), 3: slice(24, 28), 4: slice(29, 37), 5: slice(
 
 
 def write_case(name, ids, stn_id, limit, var_type, steps, fills, blocks,
-               subhourly=False):
+               subhourly=False, changes_only_twin=False):
     """steps: list of (time tuple, [station token string per station]).
     fills: {step number (1-based): {station position (1-based):
             {field: literal}}} -- the hand-worked rewritten values.
@@ -214,7 +215,7 @@ def write_case(name, ids, stn_id, limit, var_type, steps, fills, blocks,
     # row per owned field of every time step of every block.
     position = max(i for i, v in enumerate(ids, 1) if v == stn_id)
     owned = LOG_FIELDS[var_type]
-    rows = ["station,variable,year,jday,hour,second,field,old,new,filled"]
+    rows = ["station,variable,year,jday,hour,second,field,old,new,filled,time,role,reason"]
     tally = {True: [0, 0], False: [0, 0]}  # filled: [gaps, missing time steps]
     for block in blocks:
         filled = any(n in fills for n in block)
@@ -222,17 +223,20 @@ def write_case(name, ids, stn_id, limit, var_type, steps, fills, blocks,
         closed = closing_tokens[FIELDS[owned[0][0]]] not in (M, MI)
         tally[filled][0] += 1
         tally[filled][1] += len(block) - 1 if closed else len(block)
+        why = reason(block, closed, filled, limit)
         for n in block:
             t = steps[n - 1][0]
             year, jday, hour, second = (t[4], t[5], t[6], t[7]) if subhourly else (t[0], t[1], t[2], "")
             old_line = station_line(steps[n - 1][1][position - 1].split())
             new_line = out_step(n)[position]
+            role = "closing" if closed and n == block[-1] else "missing"
             for field, log_name in owned:
                 k = FIELDS[field]
                 cols = slice(1 + 9 * k, 9 + 9 * k) if k < 2 else FIELD_COLUMNS[k]
                 rows.append(",".join([str(stn_id), VARIABLE_NAMES[var_type], str(int(year)), str(int(jday)),
                                       str(int(hour)), second if second == "" else str(int(second)), log_name,
-                                      old_line[cols].strip(), new_line[cols].strip(), "yes" if filled else "no"]))
+                                      old_line[cols].strip(), new_line[cols].strip(), "yes" if filled else "no",
+                                      clock(year, jday, hour, second), role, why]))
     def counted(n, thing):
         return "%d %s%s" % (n, thing, "" if n == 1 else "s")
     line = "palbrex: %s at station %d: %s filled (%s), %d left as they were (%s); wrote out.dat, out.dat.lst and " \
@@ -243,6 +247,37 @@ def write_case(name, ids, stn_id, limit, var_type, steps, fills, blocks,
                             "--log", "changes.csv", "in.dat", "out.dat"],
                       files=files, expect=dict(expect, **{"changes.csv": "".join(r + "\n" for r in rows)}),
                       args_stderr=[line])
+    if changes_only_twin:
+        # The rows whose old and new values differ (columns 8 and 9).
+        changed = [rows[0]] + [r for r in rows[1:] if r.split(",")[7] != r.split(",")[8]]
+        write_case_folder("log_changes_only_" + name[len("gap_"):], stdin=None, status=0,
+                          args=["-s", str(stn_id), "-l", str(limit), "-t", VARIABLE_NAMES[var_type],
+                                "--log", "changes.csv", "--log-changes-only", "in.dat", "out.dat"],
+                          files=files, expect=dict(expect, **{"changes.csv": "".join(r + "\n" for r in changed)}),
+                          args_stderr=[line])
+
+
+def reason(block, closed, filled, limit):
+    """Why the change log says a block was left, first reason first: a gap
+    at the file's first time step, then one longer than the limit (its
+    closing time step counted), then one the input ended inside, then a
+    missing value at an end."""
+    if block[0] == 1:
+        return "leading"
+    if filled:
+        return "filled"
+    gap_count = len(block) if closed else len(block) + 1
+    if gap_count > limit:
+        return "too_long"
+    return "end_value_missing" if closed else "open_at_end"
+
+
+def clock(year, jday, hour, second):
+    """The time on the file's clock: 1 January of the year, then the day,
+    hour and seconds counted on from there."""
+    start = datetime.datetime(int(year), 1, 1)
+    moment = start + datetime.timedelta(days=int(jday) - 1, hours=int(hour), seconds=int(second or 0))
+    return moment.strftime("%Y-%m-%dT%H:%M:%S")
 
 
 def hours(first, last):
@@ -323,6 +358,7 @@ write_case(
     ],
     {5: {1: {"t": "277.450"}}},
     [[2, 3, 4], [5, 6]],
+    changes_only_twin=True,
 )
 
 # Wind, limit 3, station 725.
