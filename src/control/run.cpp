@@ -65,12 +65,12 @@ void close_all(RunFiles& files, Consoles& consoles) {
 
 // After a refused header only the list file, which holds the report, is put
 // in place; the output and the change log keep what they held.
-void close_after_report(RunFiles& files, Consoles& consoles, int err_fd) {
+void close_after_report(RunFiles& files, Consoles& consoles, int err_fd, const textio::HeaderRefused& refused) {
   files.output.reset();
   files.log.reset();
   close_all(files, consoles);
-  write_last_line(err_fd,
-                  textio::diagnostic_line(textio::Message::header_refused, {textio::printable(files.list->name())}));
+  write_last_line(err_fd, textio::diagnostic_line(textio::Message::header_refused,
+                                                  {refused.why(), textio::printable(files.list->name())}));
 }
 
 // Lines of the program's own, such as --help, as they are, LF-ended.
@@ -150,10 +150,10 @@ int fill(const CommandLine& command, Consoles& consoles, int err_fd) {
     series = plan_series(settings, files);
     write_summary(*files.list, settings, series);
     tally = record_scan(series, settings, files, dialogue ? consoles.out : consoles.err);
-  } catch (const textio::HeaderRefused&) {
+  } catch (const textio::HeaderRefused& refused) {
     // A report in the list file: the run stops as at its normal end, with
     // the status of a failed run.
-    close_after_report(files, consoles, err_fd);
+    close_after_report(files, consoles, err_fd, refused);
     return textio::exit_program_error;
   }
   close_all(files, consoles);

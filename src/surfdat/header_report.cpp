@@ -13,14 +13,24 @@ constexpr textio::Format console_notice{"(1X,'ERROR in PALBREX run - see PALBREX
 
 }  // namespace
 
-void begin_report(textio::Unit& list, std::string_view title) {
-  textio::write_free(list);
-  textio::write_free(list, title);
+HeaderReport::HeaderReport(textio::Unit& list, std::string_view title) : list_(list), why_(title) {
+  textio::write_free(list_);
+  textio::write_free(list_, "PROCHD:  " + std::string(title));
 }
 
-void stop_after_report(textio::Unit& console_out) {
+void HeaderReport::reason(std::string_view text, std::int32_t value) {
+  textio::write_free(list_, text, value);
+  why_ += " (" + std::string(text) + std::to_string(value) + ")";
+}
+
+void HeaderReport::reason(std::string_view text, std::string_view value) {
+  textio::write_free(list_, text, value);
+  why_ += " (" + std::string(text) + textio::printable(value.substr(0, value.find_last_not_of(' ') + 1)) + ")";
+}
+
+void HeaderReport::stop(textio::Unit& console_out) const {
   textio::write_fixed(console_out, console_notice);
-  throw textio::HeaderRefused();
+  throw textio::HeaderRefused(why_);
 }
 
 }  // namespace palbrex::surfdat

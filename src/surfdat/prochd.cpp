@@ -127,35 +127,35 @@ void copy_comments(Unit& input, Unit& output, std::int32_t comment_count) {
 }
 
 [[noreturn]] void report_var_type(Unit& list, Unit& console_out, std::int32_t var_type) {
-  begin_report(list, "PROCHD:  Invalid Met Data Type");
+  HeaderReport report(list, "Invalid Met Data Type");
   textio::write_free(list, "Expected " + numbers_text());
-  textio::write_free(list, std::string_view("Requested type = "), var_type);
-  stop_after_report(console_out);
+  report.reason("Requested type = ", var_type);
+  report.stop(console_out);
 }
 
 [[noreturn]] void report_dataset(Unit& list, Unit& console_out, const FixedText<16>& dataset_name) {
-  begin_report(list, "PROCHD:  Invalid SURF.DAT file");
-  textio::write_free(list, std::string_view("Dataset name found = "), dataset_name.view());
+  HeaderReport report(list, "Invalid SURF.DAT file");
+  report.reason("Dataset name found = ", dataset_name.view());
   textio::write_free(list, std::string_view("Dataset name expected = "), std::string_view("SURF.DAT"));
-  stop_after_report(console_out);
+  report.stop(console_out);
 }
 
 [[noreturn]] void report_too_many(Unit& list, Unit& console_out, std::int32_t n_stations, std::int32_t capacity) {
-  begin_report(list, "PROCHD:  Too many stations");
-  textio::write_free(list, std::string_view("Stations in header = "), n_stations);
+  HeaderReport report(list, "Too many stations");
+  report.reason("Stations in header = ", n_stations);
   textio::write_free(list, std::string_view("Maximum stations = "), capacity);
-  stop_after_report(console_out);
+  report.stop(console_out);
 }
 
 [[noreturn]] void report_station(Unit& list, Unit& console_out, std::int32_t stn_id, const StationList& stations,
                                  std::int32_t n_stations) {
-  begin_report(list, "PROCHD:  Invalid Station ID");
-  textio::write_free(list, std::string_view("Requested station ID = "), stn_id);
+  HeaderReport report(list, "Invalid Station ID");
+  report.reason("Requested station ID = ", stn_id);
   textio::write_free(list, std::string_view("Station IDs found in SURF.DAT file:"));
   for (std::int32_t i = 1; i <= n_stations; ++i) {
     textio::write_free(list, i, stations.ids[static_cast<std::size_t>(i - 1)]);
   }
-  stop_after_report(console_out);
+  report.stop(console_out);
 }
 
 // The dataset line, copied; its name must be SURF.DAT. Returns the

@@ -32,7 +32,7 @@ constexpr std::array<MessageText, 31> table = {{
     {Message::not_enough_memory, exit_system, "not enough memory to go on"},
     {Message::format_fault, exit_system, "program fault: {} in the format {}"},
     {Message::text_item_too_long, exit_system, "program fault: a text item of {} characters read free-format, over {}"},
-    {Message::header_refused, exit_program_error, "the input header was refused; the report is in the list file '{}'"},
+    {Message::header_refused, exit_program_error, "the input header was refused: {}; the report is in the list file '{}'"},
     {Message::end_of_file_in_time_step, exit_system, "end of file met by a read, before the time step was complete"},
     {Message::no_line_in_file, 0, "the file holds no line"},
     {Message::after_last_line, 0, "after line {}, the last of the file"},

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "textio/messages.hpp"
 
@@ -35,10 +36,16 @@ class RunEnd : public std::exception {
 };
 
 // Stops the run after a header error whose report is in the list file: the
-// files are closed as at a normal end, and the status is that of a failed run.
+// files are closed as at a normal end, and the status is that of a failed
+// run. `why` is the report's title and the detail that says why.
 class HeaderRefused : public std::exception {
  public:
-  [[nodiscard]] const char* what() const noexcept override { return "header refused"; }
+  explicit HeaderRefused(std::string why) : why_(std::move(why)) {}
+  [[nodiscard]] const char* what() const noexcept override { return why_.c_str(); }
+  [[nodiscard]] const std::string& why() const { return why_; }
+
+ private:
+  std::string why_;
 };
 
 // The unit a diagnostic names: its number, and its file name if it has one.

@@ -1395,7 +1395,8 @@ TEST_P(FaultRun, Run) {
   if (end.exited && end.status == 0) {
     EXPECT_EQ(err, "");
   } else if (end.exited && end.status == 1) {
-    EXPECT_TRUE(err.starts_with("palbrex: the input header was refused; the report is in the list file '")) << err;
+    EXPECT_TRUE(err.starts_with("palbrex: the input header was refused: ")) << err;
+    EXPECT_NE(err.find("; the report is in the list file '"), std::string::npos) << err;
     EXPECT_EQ(err_lines.size(), 1U) << err;
     EXPECT_NE(out.find("ERROR in PALBREX run - see PALBREX.LST file"), std::string::npos) << "no console notice";
   } else if (end.exited) {
