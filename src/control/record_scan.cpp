@@ -6,9 +6,12 @@
 #include <optional>
 
 #include "control/change_log.hpp"
+#include "control/step_jumps.hpp"
 #include "control/held_window.hpp"
 #include "gapfill/fill_rules.hpp"
 #include "gapfill/gap_tracker.hpp"
+#include "report/figures.hpp"
+#include "report/time_stamp.hpp"
 #include "surfdat/record_fit.hpp"
 #include "surfdat/records.hpp"
 #include "surfdat/surf_record.hpp"
@@ -42,13 +45,19 @@ struct Follow {
   GapTracker tracker;
   std::int64_t holds_from = nobody;  // the first time step it still holds
   std::int64_t stretch_first = 0;
+  std::string opens_at;  // the stamp of its stretch's first time step
+  Jump absent;           // the time steps its stretch spans that the file does not hold, the first jump's note
 };
+
+// Warnings beyond the first few are counted, not kept.
+constexpr std::size_t warnings_kept = 10;
 
 class Scan {
  public:
   Scan(const std::vector<surfdat::Series>& series, const gapfill::FillRules& rules, const surfdat::HeaderFacts& facts,
        RunFiles& files, ChangeLog* log)
-      : facts_(facts),
+      : series_(series),
+        facts_(facts),
         output_(*files.output),
         window_(facts.layout),
         listing_(*files.list, log, series, facts) {
@@ -61,6 +70,8 @@ class Scan {
   // One time step read from the input, after `previous` (none for the first).
   void step(const SurfRecord& record, const SurfRecord* previous) {
     ++seq_;
+    current_ = &record;
+    previous_ = previous;
     bool in_stretch = false;
     for (std::size_t s = 0; s < follows_.size(); ++s) {
       Answer answer = follows_[s].tracker.feed(record, previous);
@@ -98,7 +109,7 @@ class Scan {
   }
 
   [[nodiscard]] std::string where() const { return listing_.where(); }
-  [[nodiscard]] StretchTally tally() const { return listing_.tally(); }
+  [[nodiscard]] ScanResult result() const { return {listing_.tally(), warnings_}; }
 
  private:
   // What the series' answer for the time step just read (or for the end of
@@ -106,11 +117,8 @@ class Scan {
   void settle(std::size_t s, Answer answer, const SurfRecord& record, bool at_end) {
     Follow& follow = follows_[s];
     if (answer == Answer::pass) return;
-    if (follow.stretch_first == 0) {
-      follow.stretch_first = seq_;
-      ++open_stretches_;
-      listing_.open(s, seq_, record);
-    }
+    if (follow.stretch_first == 0) open_stretch(s, record);
+    if (!at_end) count_absent(follow);
     if (answer == Answer::hold) {
       if (follow.holds_from == nobody) {
         follow.holds_from = seq_;
@@ -128,13 +136,56 @@ class Scan {
       listing_.decided(s, follow.tracker.decision().outcome);
       return;
     }
-    // Ended by its closing time step, or by the end of the input.
+    end_stretch(s, at_end);
+  }
+
+  void open_stretch(std::size_t s, const SurfRecord& record) {
+    Follow& follow = follows_[s];
+    follow.stretch_first = seq_;
+    follow.opens_at = report::stamp_text(report::stamp_of(record), facts_.layout.subhourly);
+    follow.absent = {};
+    ++open_stretches_;
+    listing_.open(s, seq_, record);
+  }
+
+  // The time steps absent just before the one read, which the stretch spans.
+  void count_absent(Follow& follow) {
+    if (previous_ == nullptr) return;
+    if (jump_seq_ != seq_) {
+      jump_ = jump_between(facts_.layout.subhourly, *previous_, *current_);
+      jump_seq_ = seq_;
+    }
+    if (jump_.absent == 0) return;
+    if (follow.absent.absent == 0) follow.absent.note = jump_.note;
+    follow.absent.absent += jump_.absent;
+  }
+
+  // Ended by its closing time step, or by the end of the input.
+  void end_stretch(std::size_t s, bool at_end) {
+    Follow& follow = follows_[s];
+    const gapfill::Decision& decision = follow.tracker.decision();
     // A closing time step is observed data: only the missing ones are filled.
     std::int64_t last_missing = at_end ? seq_ : seq_ - 1;
-    if (answer == Answer::fill) fills_.push_back({follow.stretch_first, last_missing, follow.tracker.decision().fill});
-    listing_.close(s, seq_, follow.tracker.stretch_length(), follow.tracker.decision().outcome, !at_end);
+    if (decision.fill) fills_.push_back({follow.stretch_first, last_missing, decision.fill});
+    if (gapfill::fills(decision.outcome) && follow.absent.absent > 0) warn_absent(s, follow.absent);
+    listing_.close(s, seq_, follow.tracker.stretch_length(), decision.outcome, !at_end);
     follow.stretch_first = 0;
     --open_stretches_;
+  }
+
+  // A filled stretch is filled by its count of time steps, whatever time
+  // they span: a reviewer is told where the file's stamps jump inside one.
+  void warn_absent(std::size_t s, const Jump& absent) {
+    std::string spans = "spans " + std::to_string(absent.absent) + " absent time step" +
+                        (absent.absent == 1 ? "" : "s") + " (" + absent.note + ")";
+    listing_.note(s, spans);
+    if (warnings_.first.size() < warnings_kept) {
+      const surfdat::Series& series = series_[s];
+      warnings_.first.push_back(std::string(surfdat::variable(series.var_type).option_name) + " at station " +
+                                std::to_string(series.stn_id) + ": the gap filled from " + follows_[s].opens_at +
+                                " " + spans);
+    }
+    ++warnings_.count;
   }
 
   // The first time step any series still holds.
@@ -165,6 +216,7 @@ class Scan {
     listing_.written(seq, as_read, as_written, surfdat::wrs(facts_.layout, output_, as_written));
   }
 
+  const std::vector<surfdat::Series>& series_;
   const surfdat::HeaderFacts& facts_;
   textio::Unit& output_;
   HeldWindow window_;
@@ -172,6 +224,11 @@ class Scan {
   std::vector<Follow> follows_;
   std::vector<PlacedFill> fills_;
   std::int64_t seq_ = 0;         // the number of the last time step read, from 1
+  const SurfRecord* current_ = nullptr;
+  const SurfRecord* previous_ = nullptr;  // the time step read before it
+  Jump jump_;                             // the time steps absent before it, once asked for
+  std::int64_t jump_seq_ = 0;
+  Warnings warnings_;
   std::int64_t front_ = nobody;  // holds_from(), kept up to date
   std::size_t open_stretches_ = 0;
   SurfRecord filled_;
@@ -189,8 +246,8 @@ class HandlingStretches final : public textio::Doing {
 
 }  // namespace
 
-StretchTally record_scan(const std::vector<surfdat::Series>& series, const RunSettings& settings, RunFiles& files,
-                         textio::Unit& notice_out) {
+ScanResult record_scan(const std::vector<surfdat::Series>& series, const RunSettings& settings, RunFiles& files,
+                       textio::Unit& notice_out) {
   surfdat::HeaderFacts facts =
       surfdat::prochd(*files.list, *files.input, *files.output, surfdat::max_stations, series, notice_out);
   std::optional<ChangeLog> log;
@@ -212,7 +269,7 @@ StretchTally record_scan(const std::vector<surfdat::Series>& series, const RunSe
     previous = &record;
   }
   scan.finish();
-  return scan.tally();
+  return scan.result();
 }
 
 }  // namespace palbrex::control

@@ -52,6 +52,15 @@ void write_last_line(int err_fd, const std::string& line) {
   (void)textio::os::write(err_fd, (line + "\n").data(), line.size() + 1);
 }
 
+// The warnings of a run, one line each, the ones not kept counted in one.
+void write_warnings(int err_fd, const Warnings& warnings) {
+  for (const std::string& warning : warnings.first) write_last_line(err_fd, "palbrex: warning: " + warning);
+  auto more = warnings.count - static_cast<std::int64_t>(warnings.first.size());
+  if (more > 0) {
+    write_last_line(err_fd, "palbrex: warning: " + std::to_string(more) + " more filled gaps span absent time steps");
+  }
+}
+
 // The files of the run put in place as one set (textio::close_together),
 // in the order they would be reported: the output, the list file that
 // describes it, the change log. The consoles are closed first, so that
@@ -139,7 +148,7 @@ int fill(const CommandLine& command, Consoles& consoles, int err_fd) {
   RunSettings settings;
   RunFiles files;
   std::vector<surfdat::Series> series;
-  StretchTally tally;
+  ScanResult scanned;
   try {
     if (dialogue) {
       run_dialogue(console, settings, files);
@@ -149,7 +158,7 @@ int fill(const CommandLine& command, Consoles& consoles, int err_fd) {
     }
     series = plan_series(settings, files);
     write_summary(*files.list, settings, series);
-    tally = record_scan(series, settings, files, dialogue ? consoles.out : consoles.err);
+    scanned = record_scan(series, settings, files, dialogue ? consoles.out : consoles.err);
   } catch (const textio::HeaderRefused& refused) {
     // A report in the list file: the run stops as at its normal end, with
     // the status of a failed run.
@@ -158,8 +167,11 @@ int fill(const CommandLine& command, Consoles& consoles, int err_fd) {
   }
   close_all(files, consoles);
   // Every file is in place: the run has done its work whatever becomes of
-  // the summary.
-  if (!dialogue && !command.quiet) write_last_line(err_fd, summary_line(settings, series, tally));
+  // the warnings and the summary.
+  if (!dialogue && !command.quiet) {
+    write_warnings(err_fd, scanned.warnings);
+    write_last_line(err_fd, summary_line(settings, series, scanned.tally));
+  }
   return textio::exit_normal;
 }
 

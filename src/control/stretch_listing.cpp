@@ -112,7 +112,8 @@ void StretchListing::put_whole(const Stretch& stretch) {
   textio::write_free(list_, "Station " + std::to_string(series.stn_id) + " " + std::string(label(series)) + ": " +
                                 std::to_string(stretch.length) +
                                 (stretch.length == 1 ? " time step, " : " time steps, ") +
-                                (gapfill::fills(stretch.outcome) ? "filled" : "not filled"));
+                                (gapfill::fills(stretch.outcome) ? "filled" : "not filled") +
+                                (stretch.note.empty() ? "" : ", " + stretch.note));
   for (std::int64_t seq = stretch.first; seq <= stretch.last; ++seq) list_.put(written_.step(seq).written);
   if (log_ == nullptr) return;
   for (std::int64_t seq = stretch.first; seq <= stretch.last; ++seq) log_step(stretch, seq, written_.step(seq));

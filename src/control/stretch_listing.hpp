@@ -36,6 +36,9 @@ class StretchListing {
   // What becomes of the open stretch of series `s`, known before it ends:
   // it is left as it is.
   void decided(std::size_t s, gapfill::Outcome outcome) { open_[s]->outcome = outcome; }
+  // A note on the open stretch of series `s`, which its line in the list
+  // file of several series gives.
+  void note(std::size_t s, std::string text) { open_[s]->note = std::move(text); }
   // The open stretch of series `s` ends at time step `last_seq`, its
   // closing one when `closed`.
   void close(std::size_t s, std::int64_t last_seq, std::int32_t length, gapfill::Outcome outcome, bool closed);
@@ -70,6 +73,7 @@ class StretchListing {
     std::int32_t length = 0;
     gapfill::Outcome outcome = gapfill::Outcome::too_long;
     bool closed = false;
+    std::string note;
     std::array<std::int32_t, 3> opens_at;  // year, day and hour, for a diagnostic
   };
 

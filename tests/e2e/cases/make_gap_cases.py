@@ -161,7 +161,7 @@ FIELD_COLUMNS = {2: slice(19, 23), 3: slice(24, 28), 4: slice(29, 37), 5: slice(
 
 
 def write_case(name, ids, stn_id, limit, var_type, steps, fills, blocks,
-               subhourly=False, changes_only_twin=False):
+               subhourly=False, changes_only_twin=False, warnings=()):
     """steps: list of (time tuple, [station token string per station]).
     fills: {step number (1-based): {station position (1-based):
             {field: literal}}} -- the hand-worked rewritten values.
@@ -246,7 +246,7 @@ def write_case(name, ids, stn_id, limit, var_type, steps, fills, blocks,
                       args=["-s", str(stn_id), "-l", str(limit), "-t", VARIABLE_NAMES[var_type],
                             "--log", "changes.csv", "in.dat", "out.dat"],
                       files=files, expect=dict(expect, **{"changes.csv": "".join(r + "\n" for r in rows)}),
-                      args_stderr=[line])
+                      args_stderr=["palbrex: warning: " + w for w in warnings] + [line])
     if changes_only_twin:
         # The rows whose old and new values differ (columns 8 and 9).
         changed = [rows[0]] + [r for r in rows[1:] if r.split(",")[7] != r.split(",")[8]]
@@ -530,6 +530,24 @@ write_case(
     [list(range(2, 25))],
 )
 
+# Temperature, limit 5, one station: the file jumps from hour 2 to hour 5
+# (hours 3 and 4 are absent) inside a gap. The gap is filled by its count
+# of time steps as any other, 280.0 -> 281.0 over two: 280.500; a run that
+# is not quiet warns of the absent time steps.
+write_case(
+    "gap_across_absent_steps", [725], 725, 5, 2,
+    [
+        (("1995", "1", "1"), ["2.0 180.0 30 5 280.0 80 1013.0 1"]),
+        (("1995", "1", "2"), ["2.0 180.0 30 5 " + M + " 80 1013.0 1"]),
+        (("1995", "1", "5"), ["2.0 180.0 30 5 281.0 80 1013.0 1"]),
+        (("1995", "1", "6"), ["2.0 180.0 30 5 282.0 80 1013.0 1"]),
+    ],
+    {2: {1: {"t": "280.500"}}},
+    [[2, 3]],
+    warnings=["temperature at station 725: the gap filled from 1995 1 2 spans 2 absent time steps "
+              "(1995 1 5 follows 1995 1 2)"],
+)
+
 # Relative humidity, limit 3, station 725 (of two).
 # Gap 1 (hours 2, 3; closing hour 4): 80 -> 85, weight 0.3333333432674408
 #   D = 5.0, S = 1.6666667461395264
@@ -734,3 +752,30 @@ write_case_folder("many_overlapping_gaps", stdin=None, status=0,
                   files={"in.dat": "\n".join(many_in) + "\n"},
                   expect={"out.dat": "".join(l + CRLF for l in many_out),
                           "out.dat.lst": "".join(l + CRLF for l in many_lst)})
+
+# The same run over a file that jumps from hour 3 to hour 6 (hours 4 and 5
+# absent), inside both stretches: each is filled as before, and its line in
+# the list file says what it spans.
+JUMP_STEPS = MANY_STEPS[:3] + [(("1995", "1", str(int(t[2]) + 2)), rows) for t, rows in MANY_STEPS[3:]]
+
+
+def jump_step(n):
+    return [time_line(JUMP_STEPS[n - 1][0], False), station_line(MANY_OUT[n - 1].split())]
+
+
+jump_in = list(hin)
+for t, rows in JUMP_STEPS:
+    jump_in.append(" ".join(t))
+    jump_in += rows
+jump_out = many_out[:len(many_out) - 6 * 2]
+for n in range(1, 7):
+    jump_out += jump_step(n)
+SPANS = ", spans 2 absent time steps (1995 1 6 follows 1995 1 3)"
+jump_lst = many_lst[:13]
+jump_lst += SEPARATORS + [" Station 725 Temp: 3 time steps, filled" + SPANS] + jump_step(2) + jump_step(3) + jump_step(4)
+jump_lst += SEPARATORS + [" Station 725 RHum: 3 time steps, filled" + SPANS] + jump_step(3) + jump_step(4) + jump_step(5)
+write_case_folder("many_across_absent_steps", stdin=None, status=0,
+                  args=["-q", "-s", "725", "-l", "5", "-t", "temperature,humidity", "in.dat", "out.dat"],
+                  files={"in.dat": "\n".join(jump_in) + "\n"},
+                  expect={"out.dat": "".join(l + CRLF for l in jump_out),
+                          "out.dat.lst": "".join(l + CRLF for l in jump_lst)})
