@@ -40,6 +40,8 @@ function(palbrex_add_program_tests program emulator windows)
       DEFINES PALBREX_IO_FAULT_SHIM="$<TARGET_FILE:palbrex_io_fault_shim>")
     add_dependencies(palbrex_io_fault_tests palbrex_io_fault_shim)
     palbrex_program_test(palbrex_kill_tests e2e/kill_test.cpp)
+    # "-" for standard input and output, through a POSIX shell's pipes.
+    palbrex_program_test(palbrex_pipes_tests e2e/pipes_test.cpp DEFINES PALBREX_SOURCE_DIR="${source_dir}")
 
     # The differential tool run over the program against itself: the tool
     # keeps working, and no run depends on anything but its input.

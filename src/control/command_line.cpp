@@ -218,6 +218,9 @@ CommandLine finish_fill(CommandLine line, const Given& given, std::span<char* co
     if (name->empty()) return usage_error(std::string("empty file name for ") + what);
   }
   if (given.has(log_option) && line.settings.log_name.empty()) return usage_error("empty file name for --log");
+  if (line.settings.output_name == textio::standard_stream_name && !given.has(list_option)) {
+    return usage_error("OUTPUT '-' is standard output: name the list file with --list=FILE");
+  }
   if (given.has(log_changes_only_option) && !given.has(log_option)) {
     return usage_error("--log-changes-only goes with --log");
   }

@@ -248,8 +248,8 @@ class HandlingStretches final : public textio::Doing {
 
 ScanResult record_scan(const std::vector<surfdat::Series>& series, const RunSettings& settings, RunFiles& files,
                        textio::Unit& notice_out) {
-  surfdat::HeaderFacts facts =
-      surfdat::prochd(*files.list, *files.input, *files.output, surfdat::max_stations, series, notice_out);
+  textio::Unit& header = files.header ? *files.header : *files.input;
+  surfdat::HeaderFacts facts = surfdat::prochd(*files.list, header, *files.output, surfdat::max_stations, series, notice_out);
   std::optional<ChangeLog> log;
   if (files.log) log.emplace(*files.log, facts.layout.subhourly, settings.log_changes_only);
   Scan scan(series, gapfill::FillRules{settings.hour_limit}, facts, files, log ? &*log : nullptr);

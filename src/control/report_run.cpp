@@ -8,7 +8,9 @@ namespace palbrex::control {
 
 int run_report(const ReportRequest& request, textio::Console console, textio::Unit& console_err) {
   std::unique_ptr<textio::Unit> input =
-      textio::open_named(textio::unit_no::input, request.input_name, textio::OpenStatus::old_file, console, {});
+      request.input_name == textio::standard_stream_name
+          ? textio::open_standard_input(textio::unit_no::input)
+          : textio::open_named(textio::unit_no::input, request.input_name, textio::OpenStatus::old_file, console, {});
   report::Inventory inventory;
   try {
     inventory = report::take_inventory(*input, request.input_name, request.hour_limit, console_err);

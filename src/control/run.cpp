@@ -103,7 +103,8 @@ std::string summary_line(const RunSettings& settings, const std::vector<surfdat:
   std::string line = "palbrex: " + what + ": " + counted(tally.gaps_filled, "gap") + " filled (" +
                      counted(tally.steps_filled, "time step") + "), " + std::to_string(tally.gaps_left) +
                      " left as they were (" + counted(tally.steps_left, "time step") + "); wrote " +
-                     textio::printable(settings.output_name);
+                     (settings.output_name == textio::standard_stream_name ? std::string("standard output")
+                                                                           : textio::printable(settings.output_name));
   if (settings.log_name.empty()) {
     line += " and " + textio::printable(settings.list_name);
   } else {

@@ -64,6 +64,9 @@ std::int32_t read_integer(Unit& console_in, std::string_view doing_what) {
   return value;
 }
 
+// A header that a pipe gives is kept for its second reading up to this.
+constexpr std::size_t longest_header_kept = std::size_t{16} << 20;
+
 void open_input(textio::Console console, const RunSettings& settings, RunFiles& files) {
   files.input = textio::open_named(unit_no::input, settings.input_name, OpenStatus::old_file, console, {});
 }
@@ -71,6 +74,23 @@ void open_input(textio::Console console, const RunSettings& settings, RunFiles& 
 void open_output(textio::Console console, const RunSettings& settings, RunFiles& files) {
   const Unit* open_before[] = {files.input.get()};
   files.output = textio::open_named(unit_no::output, settings.output_name, OpenStatus::unknown, console, open_before);
+}
+
+// On the command line "-" names standard input and output.
+void open_input_or_standard(textio::Console console, const RunSettings& settings, RunFiles& files) {
+  if (settings.input_name == textio::standard_stream_name) {
+    files.input = textio::open_standard_input(unit_no::input);
+  } else {
+    open_input(console, settings, files);
+  }
+}
+
+void open_output_or_standard(textio::Console console, const RunSettings& settings, RunFiles& files) {
+  if (settings.output_name == textio::standard_stream_name) {
+    files.output = textio::open_standard_output(unit_no::output);
+  } else {
+    open_output(console, settings, files);
+  }
 }
 
 void open_list(textio::Console console, const RunSettings& settings, RunFiles& files) {
@@ -134,8 +154,8 @@ void run_dialogue(textio::Console console, RunSettings& settings, RunFiles& file
 }
 
 void open_run(textio::Console console, const RunSettings& settings, RunFiles& files) {
-  open_input(console, settings, files);
-  open_output(console, settings, files);
+  open_input_or_standard(console, settings, files);
+  open_output_or_standard(console, settings, files);
   open_list(console, settings, files);
   if (!settings.log_name.empty()) {
     const Unit* open_before[] = {files.input.get(), files.output.get(), files.list.get()};
@@ -147,14 +167,22 @@ std::vector<surfdat::Series> plan_series(const RunSettings& settings, RunFiles& 
   std::vector<std::int32_t> stations = settings.stn_ids;
   if (stations.empty()) {
     // The header names the stations only after the comment lines that must
-    // name every series: it is read once to learn them, then again.
+    // name every series: it is read once to learn them, then again, from
+    // the start of the file or, from a pipe, from a copy of it.
+    Unit& input = *files.input;
+    const bool pipe = !input.seekable();
+    if (pipe) input.keep_what_is_read(longest_header_kept, textio::Message::header_too_long_to_read_again);
     std::unique_ptr<Unit> sink = textio::open_scratch();
     try {
-      stations = surfdat::prochd(*sink, *files.input, *sink, surfdat::max_stations, {}, *sink).station_ids;
+      stations = surfdat::prochd(*sink, input, *sink, surfdat::max_stations, {}, *sink).station_ids;
     } catch (const textio::HeaderRefused&) {
       // A refused header is refused again, and reported, on the way that counts.
     }
-    files.input->rewind();
+    if (pipe) {
+      files.header = textio::copy_to_read_again(input.number(), input.name(), input.take_what_was_read());
+    } else {
+      input.rewind();
+    }
     // An ID listed twice is one station (its last position), filled once.
     std::vector<std::int32_t> once;
     for (std::int32_t id : stations) {

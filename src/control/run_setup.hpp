@@ -18,6 +18,9 @@ struct RunFiles {
   std::unique_ptr<textio::Unit> output;  // unit 10
   std::unique_ptr<textio::Unit> list;    // unit 7
   std::unique_ptr<textio::Unit> log;     // unit 11, the change log, when asked for
+  // The input's header once more, when it was read from a pipe to learn
+  // the stations: the run reads the header from here, then the input on.
+  std::unique_ptr<textio::Unit> header;
 };
 
 // The list file's name: the output name up to its last non-blank character,

@@ -106,4 +106,31 @@ std::unique_ptr<Unit> open_scratch() {
   return std::make_unique<Unit>(Unit::Options{.number = unit_no::scratch, .name = shown, .handle = handle});
 }
 
+std::unique_ptr<Unit> open_standard_input(int number) {
+  return std::make_unique<Unit>(Unit::Options{.number = number,
+                                              .name = std::string(standard_stream_name),
+                                              .handle = os::standard_input(),
+                                              .owns_handle = false});
+}
+
+std::unique_ptr<Unit> open_standard_output(int number) {
+  return std::make_unique<Unit>(Unit::Options{.number = number,
+                                              .name = std::string(standard_stream_name),
+                                              .handle = os::standard_output(),
+                                              .owns_handle = false});
+}
+
+std::unique_ptr<Unit> copy_to_read_again(int number, std::string_view name, std::string_view bytes) {
+  std::string shown;
+  os::Handle handle = os::no_handle;
+  if (os::Failure failure = os::open_scratch(os::temporary_directory(), handle, shown)) {
+    fail_system_call(UnitLabel{unit_no::scratch, shown}, failure.call, failure.error);
+  }
+  // Named as the file it copies: a diagnostic of its lines names that one.
+  auto copy = std::make_unique<Unit>(Unit::Options{.number = number, .name = std::string(name), .handle = handle});
+  copy->put(bytes);
+  copy->rewind();
+  return copy;
+}
+
 }  // namespace palbrex::textio

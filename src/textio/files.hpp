@@ -45,4 +45,16 @@ std::unique_ptr<Unit> open_named(int number, std::string_view given_name, OpenSt
 // vanishes when it is closed or the run ends, however it ends.
 std::unique_ptr<Unit> open_scratch();
 
+// The name that stands for standard input or output on the command line.
+inline constexpr std::string_view standard_stream_name = "-";
+
+// Standard input or output as the unit `number` of a file named "-":
+// read, or written where it is, as a pipe or a device is; never closed.
+std::unique_ptr<Unit> open_standard_input(int number);
+std::unique_ptr<Unit> open_standard_output(int number);
+
+// A copy of `bytes` to read as the unit `number` named `name`, in a scratch
+// file: what was read once from a pipe, to read it again.
+std::unique_ptr<Unit> copy_to_read_again(int number, std::string_view name, std::string_view bytes);
+
 }  // namespace palbrex::textio

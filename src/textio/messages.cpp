@@ -8,7 +8,7 @@ namespace palbrex::textio {
 
 namespace {
 
-constexpr std::array<MessageText, 31> table = {{
+constexpr std::array<MessageText, 32> table = {{
     {Message::end_of_file, exit_system, "end of file met by a read"},
     {Message::end_of_file_asking_name, exit_system, "end of file met by a read, while asking for the name of unit {}"},
     {Message::end_of_file_inside_quote, exit_system, "end of file met by a read, inside a quoted text"},
@@ -34,6 +34,8 @@ constexpr std::array<MessageText, 31> table = {{
     {Message::text_item_too_long, exit_system, "program fault: a text item of {} characters read free-format, over {}"},
     {Message::header_refused, exit_program_error, "the input header was refused: {}; the report is in the list file '{}'"},
     {Message::end_of_file_in_time_step, exit_system, "end of file met by a read, before the time step was complete"},
+    {Message::header_too_long_to_read_again, exit_system,
+     "a header longer than {} bytes cannot be read twice from a pipe; name the stations with --station"},
     {Message::no_line_in_file, 0, "the file holds no line"},
     {Message::after_last_line, 0, "after line {}, the last of the file"},
     {Message::at_value, 0, "at line {}, column {}, in the value \"{}\""},

@@ -36,6 +36,7 @@ enum class Message {
   text_item_too_long,
   header_refused,
   end_of_file_in_time_step,
+  header_too_long_to_read_again,
   // The lines after it: where the run stopped.
   no_line_in_file,
   after_last_line,

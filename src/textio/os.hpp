@@ -74,6 +74,8 @@ Failure read_at(Handle handle, std::uint64_t offset, char* into, std::size_t siz
 // Writes all `size` bytes.
 Failure write(Handle handle, const char* from, std::size_t size);
 Failure seek(Handle handle, std::uint64_t offset);
+// Whether the file can be gone back in: not a pipe, a FIFO or a terminal.
+bool seekable(Handle handle);
 Failure close(Handle handle);
 
 // Where a name leads, links followed: its directory, as a file, and its

@@ -256,6 +256,8 @@ Failure seek(Handle handle, std::uint64_t offset) {
   return {};
 }
 
+bool seekable(Handle handle) { return ::lseek(handle, 0, SEEK_CUR) >= 0; }
+
 Failure close(Handle handle) {
   if (::close(handle) != 0 && errno != EINTR) return failed("close");
   return {};

@@ -321,6 +321,8 @@ Failure seek(Handle handle, std::uint64_t offset) {
   return {};
 }
 
+bool seekable(Handle handle) { return ::GetFileType(native(handle)) == FILE_TYPE_DISK; }
+
 Failure read_at(Handle handle, std::uint64_t offset, char* into, std::size_t size, std::size_t& got) {
   // The file's place is kept and put back, so output goes on where it was.
   LARGE_INTEGER none{};

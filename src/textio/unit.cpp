@@ -64,6 +64,7 @@ void Unit::fail_system(std::string_view call, int error_number) const { fail_sys
 bool Unit::fill_input() {
   if (in_eof_) return false;
   if (in_pos_ > 0) {
+    if (kept_) keep(in_pos_);
     std::memmove(in_buf_.get(), in_buf_.get() + in_pos_, in_end_ - in_pos_);
     in_end_ -= in_pos_;
     buffer_offset_ += in_pos_;
@@ -237,6 +238,29 @@ void Unit::position(std::int64_t offset) {
   in_pos_ = in_end_ = 0;
   in_eof_ = false;
   rest_ = Rest::none;
+}
+
+void Unit::keep_what_is_read(std::size_t most, Message condition) {
+  kept_.emplace();
+  keep_most_ = most;
+  keep_condition_ = condition;
+}
+
+void Unit::keep(std::size_t consumed) {
+  if (kept_->size() + consumed > keep_most_) fail(keep_condition_, {std::to_string(keep_most_)});
+  kept_->append(in_buf_.get(), consumed);
+}
+
+std::string Unit::take_what_was_read() {
+  keep(in_pos_);
+  std::string read = std::move(*kept_);
+  kept_.reset();
+  // What is left in the buffer is read on; what was before it is not kept again.
+  std::memmove(in_buf_.get(), in_buf_.get() + in_pos_, in_end_ - in_pos_);
+  in_end_ -= in_pos_;
+  buffer_offset_ += in_pos_;
+  in_pos_ = 0;
+  return read;
 }
 
 std::size_t Unit::read_at(std::int64_t offset, char* into, std::size_t n) {

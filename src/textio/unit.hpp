@@ -147,6 +147,13 @@ class Unit {
 
   // Writes out buffered output and goes back to the first line.
   void rewind() { read_from(0); }
+  // Whether the file can be gone back in (rewind): not a pipe.
+  [[nodiscard]] bool seekable() const { return os::seekable(handle_); }
+  // From now on the bytes read are kept, up to `most`: a read beyond that
+  // ends the run with `condition`.
+  void keep_what_is_read(std::size_t most, Message condition);
+  // The bytes read since keep_what_is_read, which keeps no more.
+  std::string take_what_was_read();
   // The same from byte `offset`, the lines read from there counted from 1.
   void read_from(std::int64_t offset);
   // Writes out buffered output and goes to byte `offset` of the file, where
@@ -175,6 +182,8 @@ class Unit {
 
   void make_room(std::size_t n);
   void flush();
+  // Adds the first `consumed` bytes of in_buf_ to those kept.
+  void keep(std::size_t consumed);
   // The steps of close_together: a unit that replaces nothing is closed and
   // false returned; the new file of one that does is synced.
   bool sync_new_file();
@@ -217,6 +226,9 @@ class Unit {
   long line_number_ = 0;
   Rest rest_ = Rest::none;           // while the text goes on, the window given is [0, in_end_)
   std::uint64_t buffer_offset_ = 0;  // where in the file in_buf_ starts
+  std::optional<std::string> kept_;  // the bytes read and gone from in_buf_, while they are kept
+  std::size_t keep_most_ = 0;
+  Message keep_condition_ = Message::end_of_file;
   bool read_since_written_ = false;  // writing must start after the last line read
 };
 
