@@ -16,7 +16,7 @@ namespace palbrex::control {
 
 namespace {
 
-enum LongOnly : int { list_option = 256, log_option, report_option, format_option };
+enum LongOnly : int { list_option = 256, log_option, report_option, format_option, by_option, completeness_option };
 
 const option long_options[] = {
     {"station", required_argument, nullptr, 's'},
@@ -26,6 +26,8 @@ const option long_options[] = {
     {"log", required_argument, nullptr, log_option},
     {"report", no_argument, nullptr, report_option},
     {"format", required_argument, nullptr, format_option},
+    {"by", required_argument, nullptr, by_option},
+    {"completeness", required_argument, nullptr, completeness_option},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -131,6 +133,8 @@ struct Given {
   bool log = false;
   bool report = false;
   bool format = false;
+  bool by = false;
+  bool completeness = false;
 };
 
 // The variables of --variable: a list, or all five for "all".
@@ -144,13 +148,30 @@ std::string take_variables(std::string_view value, std::vector<std::int32_t>& va
 }
 
 std::string take_format(std::string_view value, ReportRequest::Format& format) {
-  if (value == "text") {
-    format = ReportRequest::Format::text;
-  } else if (value == "csv") {
-    format = ReportRequest::Format::csv;
-  } else {
-    return "the format must be text or csv, not '" + std::string(value) + "'";
+  using Format = ReportRequest::Format;
+  for (auto [name, f] : {std::pair{"text", Format::text}, {"csv", Format::csv}, {"json", Format::json},
+                         {"html", Format::html}}) {
+    if (value == name) {
+      format = f;
+      return "";
+    }
   }
+  return "the format must be text, csv, json or html, not '" + std::string(value) + "'";
+}
+
+std::string take_periods(std::string_view value, ReportRequest& report) {
+  report.by = report::period_length_named(value);
+  if (report.by) return "";
+  return "--by must be month, quarter or year, not '" + std::string(value) + "'";
+}
+
+std::string take_completeness(std::string_view value, ReportRequest& report) {
+  std::optional<report::Threshold> threshold = report::Threshold::parse(value);
+  if (!threshold) {
+    return "the completeness must be a percent from 0 to 100, at most six decimals, not '" + std::string(value) +
+           "'";
+  }
+  report.completeness = *threshold;
   return "";
 }
 
@@ -186,6 +207,12 @@ std::optional<std::string> take_option(int option, std::string_view value, Comma
     case format_option:
       given.format = true;
       return take_format(value, line.report.format);
+    case by_option:
+      given.by = true;
+      return take_periods(value, line.report);
+    case completeness_option:
+      given.completeness = true;
+      return take_completeness(value, line.report);
     default:
       return std::nullopt;
   }
@@ -225,6 +252,9 @@ CommandLine finish_report(CommandLine line, const Given& given, std::span<char* 
   line.report.input_name = textio::opened_name(operands[0]);
   if (line.report.input_name.empty()) return usage_error("empty file name for INPUT");
   if (given.limit) line.report.hour_limit = line.settings.hour_limit;
+  if (given.completeness && !given.by && line.report.format != ReportRequest::Format::html) {
+    return usage_error("--completeness goes with --by or --format=html");
+  }
   return line;
 }
 
@@ -234,7 +264,8 @@ std::string_view version_line() { return "palbrex 7.0.0 (level 140911)\n"; }
 
 std::string_view usage_text() {
   return "Usage: palbrex [OPTION]... INPUT OUTPUT\n"
-         "   or: palbrex --report [--limit=N] [--format=text|csv] INPUT\n"
+         "   or: palbrex --report [--limit=N] [--by=PERIOD [--completeness=P]]\n"
+         "                        [--format=text|csv|json|html] INPUT\n"
          "   or: palbrex          (asks the five questions of the dialogue)\n"
          "Copy the SURF.DAT file INPUT to OUTPUT, filling the short gaps of one\n"
          "variable of one station by linear interpolation in time; write a list\n"
@@ -255,7 +286,13 @@ std::string_view usage_text() {
          "      --report          write no file: report the gaps of every station and\n"
          "                        variable of INPUT on standard output, and with\n"
          "                        --limit what a fill with that limit would fill\n"
-         "      --format=FORMAT   the report as text (default) or csv\n"
+         "      --by=PERIOD       with --report: also the completeness of every series\n"
+         "                        in every month, quarter or year, counted against the\n"
+         "                        time steps expected, absent ones included\n"
+         "      --completeness=P  the percent a period must have present (default 90)\n"
+         "      --format=FORMAT   the report as text (default), csv, json or html (a\n"
+         "                        page with a map of the completeness, by month\n"
+         "                        unless --by says otherwise)\n"
          "  -h, --help            show this text and exit\n"
          "  -V, --version         show the version and exit\n"
          "\n"
@@ -290,7 +327,10 @@ CommandLine parse_command_line(std::span<const std::string> arguments) {
   char* const* operands = argv.data() + optind;
   auto operand_count = static_cast<std::size_t>(argc - optind);
   if (given.report) return finish_report(std::move(line), given, {operands, operand_count});
-  if (given.format) return usage_error("--format goes with --report only");
+  for (auto [there, option] : {std::pair{given.format, "--format"}, {given.by, "--by"},
+                               {given.completeness, "--completeness"}}) {
+    if (there) return usage_error(std::string(option) + " goes with --report only");
+  }
   return finish_fill(std::move(line), given, {operands, operand_count});
 }
 

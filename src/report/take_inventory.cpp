@@ -50,13 +50,26 @@ class FillAccount {
 struct StationScan {
   std::array<SeriesStats, variable_count> stats;
   std::vector<FillAccount> fills;  // with an hour limit only
+  SeriesStats joint;               // with periods only
 };
+
+// Each station's series in the period account: its variables, then joint.
+constexpr std::size_t series_per_station = variable_count + 1;
+
+// The wind variable with its direction as the value tested, for the joint
+// series.
+const surfdat::Variable wind_direction = [] {
+  surfdat::Variable wind = surfdat::variables()[0];
+  wind.tested = wind.owned()[1].field;
+  return wind;
+}();
 
 // One station's values at one time step. Its trackers are fed only where
 // one of its values is missing or one of its stretches is open: elsewhere
-// each would pass the time step, changing nothing.
+// each would pass the time step, changing nothing. With periods, its
+// present counts in the time step's month are `month_present`.
 void scan_station(StationScan& scan, std::size_t s, const surfdat::SurfRecord& record,
-                  const surfdat::SurfRecord* previous, const TimeStamp& stamp) {
+                  const surfdat::SurfRecord* previous, const TimeStamp& stamp, std::int64_t* month_present) {
   const auto& variables = surfdat::variables();
   std::array<bool, variable_count> present{};
   bool all_present = true;
@@ -70,6 +83,11 @@ void scan_station(StationScan& scan, std::size_t s, const surfdat::SurfRecord& r
     for (std::size_t v = 0; v < variable_count; ++v) present[v] = scan.fills[v].feed(record, previous);
   }
   for (std::size_t v = 0; v < variable_count; ++v) scan.stats[v].add(present[v], stamp);
+  if (month_present == nullptr) return;
+  bool joint = present[0] && present[1] && wind_direction.present(record, s);
+  scan.joint.add(joint, stamp);
+  for (std::size_t v = 0; v < variable_count; ++v) month_present[v] += present[v] ? 1 : 0;
+  month_present[variable_count] += joint ? 1 : 0;
 }
 
 std::vector<StationScan> start_scans(std::size_t n_stations, std::optional<std::int32_t> hour_limit) {
@@ -83,7 +101,9 @@ std::vector<StationScan> start_scans(std::size_t n_stations, std::optional<std::
 }
 
 // Every time step of the input, once; returns what the time stamps showed.
-StepFindings scan_steps(textio::Unit& input, const surfdat::HeaderFacts& header, std::vector<StationScan>& stations) {
+// The months are counted when `months` is given.
+StepFindings scan_steps(textio::Unit& input, const surfdat::HeaderFacts& header, std::vector<StationScan>& stations,
+                        MonthAccount* months) {
   StepCheck steps(header.subhourly);
   // Read in turn into two records, so the one before stays at hand for the
   // trackers, as in the fill.
@@ -98,18 +118,37 @@ StepFindings scan_steps(textio::Unit& input, const surfdat::HeaderFacts& header,
     if (end_of_file != 0) break;
     TimeStamp stamp = stamp_of(record);
     steps.add(stamp);
+    std::int64_t* month_present = months != nullptr ? months->add(stamp, steps.expected_so_far()) : nullptr;
     for (std::size_t s = 0; s < stations.size(); ++s) {
-      scan_station(stations[s], s, record, previous, stamp);
+      scan_station(stations[s], s, record, previous, stamp,
+                   month_present != nullptr ? month_present + s * series_per_station : nullptr);
     }
     previous = &record;
   }
   return steps.findings();
 }
 
+// The months counted, grouped into the periods asked for, into the
+// inventory's stations.
+void add_completeness(Inventory& inventory, const MonthAccount& months, const CompletenessRequest& asked,
+                      std::vector<StationScan>& stations) {
+  PeriodTable table = months.periods(asked.by, inventory.steps.expected_step);
+  for (std::size_t s = 0; s < stations.size(); ++s) {
+    StationEntry& entry = inventory.stations[s];
+    for (std::size_t v = 0; v < variable_count; ++v) {
+      entry.series[v].period_present = std::move(table.present[s * series_per_station + v]);
+    }
+    stations[s].joint.finish();
+    entry.joint.stats = stations[s].joint;
+    entry.joint.period_present = std::move(table.present[s * series_per_station + variable_count]);
+  }
+  inventory.completeness = Completeness{asked, std::move(table.spans)};
+}
+
 }  // namespace
 
 Inventory take_inventory(textio::Unit& input, std::string input_name, std::optional<std::int32_t> hour_limit,
-                         textio::Unit& header_report) {
+                         std::optional<CompletenessRequest> completeness, textio::Unit& header_report) {
   // The header is read as the fill reads it; what the fill would copy of it
   // goes nowhere, and so does the console notice of a refused header.
   textio::Unit nowhere(
@@ -121,7 +160,9 @@ Inventory take_inventory(textio::Unit& input, std::string input_name, std::optio
   inventory.subhourly = header.subhourly;
   inventory.hour_limit = hour_limit;
   std::vector<StationScan> stations = start_scans(header.station_ids.size(), hour_limit);
-  inventory.steps = scan_steps(input, header, stations);
+  std::optional<MonthAccount> months;
+  if (completeness) months.emplace(header.subhourly, stations.size() * series_per_station);
+  inventory.steps = scan_steps(input, header, stations, months ? &*months : nullptr);
   for (std::size_t s = 0; s < stations.size(); ++s) {
     StationEntry& entry = inventory.stations.emplace_back();
     entry.id = header.station_ids[s];
@@ -134,6 +175,7 @@ Inventory take_inventory(textio::Unit& input, std::string input_name, std::optio
       }
     }
   }
+  if (completeness) add_completeness(inventory, *months, *completeness, stations);
   return inventory;
 }
 

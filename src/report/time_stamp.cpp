@@ -1,26 +1,17 @@
 #include "report/time_stamp.hpp"
 
+#include "report/calendar.hpp"
+
 namespace palbrex::report {
-
-namespace {
-
-std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0); }
-
-// Days from 1 January of year 0 to 1 January of `year`, Gregorian calendar.
-std::int64_t days_before(std::int64_t year) {
-  std::int64_t previous = year - 1;
-  return 365 * year + floor_div(previous, 4) - floor_div(previous, 100) + floor_div(previous, 400) + 1;
-}
-
-}  // namespace
 
 TimeStamp stamp_of(const surfdat::SurfRecord& record) {
   return {record.end_year, record.end_jday, record.end_hour, record.end_sec};
 }
 
+std::int64_t day_of(const TimeStamp& stamp) { return days_before_year(stamp.year) + stamp.jday - 1; }
+
 std::int64_t seconds_of(const TimeStamp& stamp) {
-  std::int64_t days = days_before(stamp.year) + stamp.jday - 1;
-  return days * 86400 + std::int64_t{stamp.hour} * 3600 + stamp.sec;
+  return day_of(stamp) * 86400 + std::int64_t{stamp.hour} * 3600 + stamp.sec;
 }
 
 }  // namespace palbrex::report
