@@ -62,8 +62,22 @@ CASES = [
     ("report_with_log", ["--report", "--log=out.dat", "in.dat"],
      "palbrex: --log does not go with --report, which writes no file"),
     ("report_format_unknown", ["--report", "--format=xml", "in.dat"],
-     "palbrex: the format must be text or csv, not 'xml'"),
+     "palbrex: the format must be text, csv, json or html, not 'xml'"),
     ("format_without_report", GOOD + ["--format=csv", "in.dat", "out.dat"], "palbrex: --format goes with --report only"),
+    ("report_by_unknown", ["--report", "--by=week", "in.dat"],
+     "palbrex: --by must be month, quarter or year, not 'week'"),
+    ("report_completeness_not_a_number", ["--report", "--by=month", "--completeness=ninety", "in.dat"],
+     "palbrex: the completeness must be a percent from 0 to 100, at most six decimals, not 'ninety'"),
+    ("report_completeness_above_100", ["--report", "--by=year", "--completeness=100.1", "in.dat"], "not '100.1'"),
+    ("report_completeness_negative", ["--report", "--by=year", "--completeness=-5", "in.dat"], "not '-5'"),
+    ("report_completeness_with_exponent", ["--report", "--by=year", "--completeness=9e1", "in.dat"], "not '9e1'"),
+    ("report_completeness_seven_decimals", ["--report", "--by=year", "--completeness=90.0000001", "in.dat"],
+     "not '90.0000001'"),
+    ("report_completeness_without_periods", ["--report", "--completeness=75", "in.dat"],
+     "palbrex: --completeness goes with --by or --format=html"),
+    ("by_without_report", GOOD + ["--by=month", "in.dat", "out.dat"], "palbrex: --by goes with --report only"),
+    ("completeness_without_report", GOOD + ["--completeness=90", "in.dat", "out.dat"],
+     "palbrex: --completeness goes with --report only"),
 ]
 
 for name, arguments, first_line in CASES:
