@@ -14,18 +14,18 @@ std::optional<report::CompletenessRequest> completeness_asked(const ReportReques
   return report::CompletenessRequest{request.by.value_or(report::PeriodLength::month), request.completeness};
 }
 
-std::string report_text(const report::Inventory& inventory, ReportRequest::Format format) {
+void write_report(const report::Inventory& inventory, ReportRequest::Format format, const report::ReportSink& write) {
   switch (format) {
     case ReportRequest::Format::csv:
-      return report::csv_form(inventory);
+      return report::csv_form(inventory, write);
     case ReportRequest::Format::json:
-      return report::json_form(inventory);
+      return report::json_form(inventory, write);
     case ReportRequest::Format::html:
-      return report::html_form(inventory);
+      return report::html_form(inventory, write);
     case ReportRequest::Format::text:
       break;
   }
-  return report::text_form(inventory);
+  report::text_form(inventory, write);
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ int run_report(const ReportRequest& request, textio::Console console, textio::Un
     return textio::exit_program_error;
   }
   input->close();
-  console.out.put(report_text(inventory, request.format));
+  write_report(inventory, request.format, [&](std::string_view text) { console.out.put(text); });
   console.out.end_statement();
   return textio::exit_normal;
 }

@@ -51,19 +51,19 @@ void append_period_rows(std::string& text, const StationEntry& station, const Co
 
 }  // namespace
 
-std::string csv_form(const Inventory& inventory) {
-  if (inventory.completeness) {
-    std::string text(period_heading);
-    for (const StationEntry& station : inventory.stations) append_period_rows(text, station, *inventory.completeness);
-    return text;
-  }
-  std::string text(heading);
+void csv_form(const Inventory& inventory, const ReportSink& write) {
+  write(inventory.completeness ? period_heading : heading);
   for (const StationEntry& station : inventory.stations) {
-    for (std::size_t v = 0; v < variable_count; ++v) {
-      append_row(text, station.id, surfdat::variables()[v], station.series[v]);
+    std::string text;
+    if (inventory.completeness) {
+      append_period_rows(text, station, *inventory.completeness);
+    } else {
+      for (std::size_t v = 0; v < variable_count; ++v) {
+        append_row(text, station.id, surfdat::variables()[v], station.series[v]);
+      }
     }
+    write(text);
   }
-  return text;
 }
 
 }  // namespace palbrex::report

@@ -1,5 +1,6 @@
 #include "report/take_inventory.hpp"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -56,20 +57,20 @@ struct StationScan {
 // Each station's series in the period account: its variables, then joint.
 constexpr std::size_t series_per_station = variable_count + 1;
 
-// The wind variable with its direction as the value tested, for the joint
-// series.
-const surfdat::Variable wind_direction = [] {
-  surfdat::Variable wind = surfdat::variables()[0];
-  wind.tested = wind.owned()[1].field;
-  return wind;
-}();
+// Wind with its direction as the value tested, for the joint series: its
+// presence seen as the fill sees a variable's. A constant, so that the
+// test is as quick as those of the five variables.
+constexpr surfdat::Variable wind_direction{
+    surfdat::wind, "wind", {}, {}, {"wind_dir", &surfdat::SurfRecord::wind_dir, nullptr, surfdat::value_bit::wind_dir},
+    {},            0};
 
 // One station's values at one time step. Its trackers are fed only where
 // one of its values is missing or one of its stretches is open: elsewhere
-// each would pass the time step, changing nothing. With periods, its
-// present counts in the time step's month are `month_present`.
+// each would pass the time step, changing nothing. `also` is given which
+// values are present.
+template <class Also>
 void scan_station(StationScan& scan, std::size_t s, const surfdat::SurfRecord& record,
-                  const surfdat::SurfRecord* previous, const TimeStamp& stamp, std::int64_t* month_present) {
+                  const surfdat::SurfRecord* previous, const TimeStamp& stamp, Also&& also) {
   const auto& variables = surfdat::variables();
   std::array<bool, variable_count> present{};
   bool all_present = true;
@@ -83,11 +84,20 @@ void scan_station(StationScan& scan, std::size_t s, const surfdat::SurfRecord& r
     for (std::size_t v = 0; v < variable_count; ++v) present[v] = scan.fills[v].feed(record, previous);
   }
   for (std::size_t v = 0; v < variable_count; ++v) scan.stats[v].add(present[v], stamp);
-  if (month_present == nullptr) return;
+  also(present);
+}
+
+// The same time step of the station in its month's counts, `month_missing`,
+// and in its joint series.
+void count_in_month(StationScan& scan, std::size_t s, const surfdat::SurfRecord& record,
+                    const std::array<bool, variable_count>& present, const TimeStamp& stamp,
+                    std::int64_t* month_missing) {
   bool joint = present[0] && present[1] && wind_direction.present(record, s);
   scan.joint.add(joint, stamp);
-  for (std::size_t v = 0; v < variable_count; ++v) month_present[v] += present[v] ? 1 : 0;
-  month_present[variable_count] += joint ? 1 : 0;
+  // Most time steps have every value: only missing ones are counted.
+  if (joint && std::all_of(present.begin(), present.end(), [](bool p) { return p; })) return;
+  for (std::size_t v = 0; v < variable_count; ++v) month_missing[v] += present[v] ? 0 : 1;
+  month_missing[variable_count] += joint ? 0 : 1;
 }
 
 std::vector<StationScan> start_scans(std::size_t n_stations, std::optional<std::int32_t> hour_limit) {
@@ -118,10 +128,17 @@ StepFindings scan_steps(textio::Unit& input, const surfdat::HeaderFacts& header,
     if (end_of_file != 0) break;
     TimeStamp stamp = stamp_of(record);
     steps.add(stamp);
-    std::int64_t* month_present = months != nullptr ? months->add(stamp, steps.expected_so_far()) : nullptr;
-    for (std::size_t s = 0; s < stations.size(); ++s) {
-      scan_station(stations[s], s, record, previous, stamp,
-                   month_present != nullptr ? month_present + s * series_per_station : nullptr);
+    if (months == nullptr) {
+      for (std::size_t s = 0; s < stations.size(); ++s) {
+        scan_station(stations[s], s, record, previous, stamp, [](const auto&) {});
+      }
+    } else {
+      std::int64_t* month_missing = months->add(stamp, steps.expected_so_far());
+      for (std::size_t s = 0; s < stations.size(); ++s) {
+        scan_station(stations[s], s, record, previous, stamp, [&](const std::array<bool, variable_count>& present) {
+          count_in_month(stations[s], s, record, present, stamp, month_missing + s * series_per_station);
+        });
+      }
     }
     previous = &record;
   }

@@ -23,21 +23,22 @@ std::string periods_block(const StationEntry& station, const Completeness& compl
 
 }  // namespace
 
-std::string text_form(const Inventory& inventory) {
+void text_form(const Inventory& inventory, const ReportSink& write) {
   // The name as given, safe to show on a terminal.
   std::string text = concat({"Gap inventory of ", textio::printable(inventory.input_name)});
   if (inventory.hour_limit)
     text += concat({", with what hour limit ", std::to_string(*inventory.hour_limit), " would fill"});
   text += '\n';
   text += time_stamp_lines(inventory);
+  write(text);
   for (const StationEntry& station : inventory.stations) {
-    text += concat({"\nStation ", std::to_string(station.id), "\n"});
+    text = concat({"\nStation ", std::to_string(station.id), "\n"});
     text += counts_table(station, inventory.subhourly).lines(2);
     text += '\n';
     text += lengths_table(station, inventory.hour_limit.has_value()).lines(2);
     if (inventory.completeness) text += periods_block(station, *inventory.completeness);
+    write(text);
   }
-  return text;
 }
 
 }  // namespace palbrex::report

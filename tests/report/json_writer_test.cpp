@@ -31,7 +31,8 @@ TEST(JsonString, EscapesQuotesBackslashesAndControlCharactersOnly) {
 }
 
 TEST(JsonWriter, TwoBlanksALevelEachMemberOnALineAndEmptyContainersClosed) {
-  JsonWriter json;
+  std::string text;
+  JsonWriter json([&](std::string_view piece) { text += piece; });
   json.begin_object();
   json.key("name");
   json.string("x");
@@ -55,7 +56,8 @@ TEST(JsonWriter, TwoBlanksALevelEachMemberOnALineAndEmptyContainersClosed) {
   json.null();
   json.end_object();
   json.end_object();
-  EXPECT_EQ(json.text(),
+  json.finish();
+  EXPECT_EQ(text,
             "{\n"
             "  \"name\": \"x\",\n"
             "  \"list\": [\n"

@@ -40,7 +40,7 @@ void expect_periods(const PeriodTable& table, const std::vector<Expected>& expec
 // Each stamp with whether the one series is present.
 void feed(MonthAccount& account, const std::vector<std::pair<TimeStamp, bool>>& steps,
           std::optional<std::int64_t> expected_so_far) {
-  for (const auto& [stamp, present] : steps) account.add(stamp, expected_so_far)[0] += present ? 1 : 0;
+  for (const auto& [stamp, present] : steps) account.add(stamp, expected_so_far)[0] += present ? 0 : 1;
 }
 
 TEST(MonthAccount, HourlyAbsentStepsGoToThePeriodOfTheLaterStep) {
@@ -97,7 +97,7 @@ TEST(MonthAccount, BeyondItsTalliedLengthsAMonthJudgesANewLengthAtOnce) {
   const std::size_t steps = MonthAccount::tallied_lengths + 6;
   std::int32_t sec = 0;
   for (std::size_t k = 0; k <= steps; ++k) {
-    account.add({2010, 5, 0, sec}, 500)[0] += 1;
+    account.add({2010, 5, 0, sec}, 500);
     sec += 1000 + static_cast<std::int32_t>(k);
   }
   PeriodTable table = account.periods(PeriodLength::month, 2000);

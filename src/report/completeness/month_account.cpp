@@ -36,7 +36,7 @@ std::int64_t* MonthAccount::add(const TimeStamp& stamp, std::optional<std::int64
   if (previous_) count_step(month, seconds - previous_seconds_, expected_so_far);
   previous_ = stamp;
   previous_seconds_ = seconds;
-  return present_.data() + current_ * series_count_;
+  return missing_.data() + current_ * series_count_;
 }
 
 void MonthAccount::enter_month(const TimeStamp& stamp) {
@@ -45,7 +45,7 @@ void MonthAccount::enter_month(const TimeStamp& stamp) {
   auto [at, added] = month_index_.try_emplace(month, months_.size());
   if (added) {
     months_.push_back({month, {month, {}, {}, 0, 0}, 0, 0, {}});
-    present_.resize(present_.size() + series_count_, 0);
+    missing_.resize(missing_.size() + series_count_, 0);
   }
   current_ = at->second;
 }
@@ -98,7 +98,9 @@ PeriodTable MonthAccount::periods(PeriodLength length, std::optional<std::int64_
     span.time_steps += month.span.time_steps;
     span.absent += month.span.absent;
     for (const StepLength& step : month.lengths) span.absent += absent_in(step.seconds, expected_step) * step.count;
-    for (std::size_t s = 0; s < series_count_; ++s) table.present[s].back() += present_[m * series_count_ + s];
+    for (std::size_t s = 0; s < series_count_; ++s) {
+      table.present[s].back() += month.span.time_steps - missing_[m * series_count_ + s];
+    }
   }
   return table;
 }

@@ -34,7 +34,8 @@ struct PeriodTable {
 };
 
 // Counts the time steps of a file by calendar month in one pass, and for
-// each of a number of series its present time steps. Memory grows with
+// each of a number of series the time steps it is missing in (present in
+// the others: most time steps have every value, so fewer counts). Memory grows with
 // the months of the file, not its time steps: a sub-hourly file's expected
 // step is known only at the end, so each month keeps its forward step
 // lengths with their counts, a few of them at most.
@@ -47,9 +48,9 @@ class MonthAccount {
   MonthAccount(bool subhourly, std::size_t series_count);
 
   // Takes the next time step of the file, `expected_so_far` the expected
-  // step as known now. Returns the month's present counts, one per series,
-  // for the caller to add the time step's presence to; valid until the
-  // next call.
+  // step as known now. Returns the month's missing counts, one per series,
+  // for the caller to add the time step's missing values to; valid until
+  // the next call.
   std::int64_t* add(const TimeStamp& stamp, std::optional<std::int64_t> expected_so_far);
 
   // The months grouped into periods of `length`, the expected step now
@@ -75,7 +76,7 @@ class MonthAccount {
   bool subhourly_;
   std::size_t series_count_;
   std::vector<Month> months_;          // in the order first met
-  std::vector<std::int64_t> present_;  // [month][series]
+  std::vector<std::int64_t> missing_;  // [month][series]
   std::map<std::int64_t, std::size_t> month_index_;
   std::size_t current_ = 0;
   std::optional<TimeStamp> previous_;

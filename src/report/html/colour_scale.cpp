@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 namespace palbrex::report {
 
@@ -39,10 +38,13 @@ std::string scale_colour(std::int64_t percent_tenths) {
   std::int64_t part = position - static_cast<std::int64_t>(lower) * full;
   const Rgb& a = stops[lower];
   const Rgb& b = stops[lower + 1];
-  std::array<char, 8> text{};
-  std::snprintf(text.data(), text.size(), "#%02x%02x%02x", static_cast<unsigned>(between(a.r, b.r, part)),
-                static_cast<unsigned>(between(a.g, b.g, part)), static_cast<unsigned>(between(a.b, b.b, part)));
-  return text.data();
+  // Hex digits by hand: a page has many thousands of cells.
+  std::string text = "#";
+  for (std::int64_t channel : {between(a.r, b.r, part), between(a.g, b.g, part), between(a.b, b.b, part)}) {
+    text += "0123456789abcdef"[channel / 16];
+    text += "0123456789abcdef"[channel % 16];
+  }
+  return text;
 }
 
 }  // namespace palbrex::report

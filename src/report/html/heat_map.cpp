@@ -1,6 +1,7 @@
 #include "report/html/heat_map.hpp"
 
-#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "report/completeness/period_figures.hpp"
 #include "report/figures.hpp"
@@ -64,30 +65,54 @@ std::string axis(const Completeness& completeness, int width, int height) {
   return svg;
 }
 
-std::string cell(const Completeness& completeness, std::size_t p, std::int64_t present, int x, int y, int width,
-                 std::string_view series_name) {
-  const PeriodSpan& span = completeness.periods[p];
-  PeriodFigures f = figures_of(span, present, completeness.asked.threshold);
-  std::string title = concat({series_name, " ", period_label(completeness.asked.by, span.period), ": ",
-                              one_decimal(f.percent_tenths), "% (", to_string(f.present), " of ",
-                              to_string(f.expected), ")"});
-  std::string sx = to_string(x);
-  std::string sy = to_string(y);
-  std::string svg = concat({"<rect class=\"", f.meets ? "cell" : "cell short", "\" x=\"", sx, "\" y=\"", sy,
-                            "\" width=\"", to_string(width - 1), "\" height=\"", to_string(row_height - 1),
-                            "\" fill=\"", scale_colour(f.percent_tenths), "\"><title>", title, "</title></rect>"});
+// What the cells of a column share.
+struct Column {
+  std::string x;       // of its cells
+  std::string inner_x;  // of the outline inside a cell below the threshold
+  std::string label;   // its period
+};
+
+std::vector<Column> columns(const Completeness& completeness, int width) {
+  std::vector<Column> all;
+  for (std::size_t p = 0; p < completeness.periods.size(); ++p) {
+    int x = label_width + static_cast<int>(p) * width;
+    all.push_back({to_string(x), to_string(x + 1), period_label(completeness.asked.by, completeness.periods[p].period)});
+  }
+  return all;
+}
+
+// One cell, appended to `svg`: the many cells of a page are written
+// straight into it, piece by piece.
+void append_cell(std::string& svg, const Column& column, const PeriodFigures& f, std::string_view y_and_size,
+                 std::string_view inner_y_and_size, std::string_view series_name) {
+  svg += f.meets ? "<rect class=\"cell\" x=\"" : "<rect class=\"cell short\" x=\"";
+  svg += column.x;
+  svg += y_and_size;
+  svg += scale_colour(f.percent_tenths);
+  svg += "\"><title>";
+  svg += series_name;
+  svg += ' ';
+  svg += column.label;
+  svg += ": ";
+  svg += one_decimal(f.percent_tenths);
+  svg += "% (";
+  svg += to_string(f.present);
+  svg += " of ";
+  svg += to_string(f.expected);
+  svg += ")</title></rect>";
   // Below the threshold: a white line inside the cell's black one, seen on
   // every colour of the scale.
   if (!f.meets) {
-    svg += concat({"<rect class=\"inner\" x=\"", to_string(x + 1), "\" y=\"", to_string(y + 1), "\" width=\"",
-                   to_string(width - 3), "\" height=\"", to_string(row_height - 3), "\"/>"});
+    svg += "<rect class=\"inner\" x=\"";
+    svg += column.inner_x;
+    svg += inner_y_and_size;
   }
-  return svg + "\n";
+  svg += '\n';
 }
 
 }  // namespace
 
-std::string heat_map_svg(const Inventory& inventory) {
+void heat_map_svg(const Inventory& inventory, const ReportSink& write) {
   const Completeness& completeness = *inventory.completeness;
   int width = column_width(completeness.asked.by);
   std::size_t rows = variable_count + 1;
@@ -99,22 +124,30 @@ std::string heat_map_svg(const Inventory& inventory) {
                             "\" height=\"", to_string(map_height), "\" viewBox=\"0 0 ", to_string(map_width), " ",
                             to_string(map_height), "\">\n"});
   svg += axis(completeness, width, map_height);
+  write(svg);
+  std::vector<Column> all = columns(completeness, width);
   int y = axis_height;
   for (const StationEntry& station : inventory.stations) {
     std::string id = to_string(station.id);
-    svg += text_at(2, y + row_height - 3, "station", id);
+    svg = text_at(2, y + row_height - 3, "station", id);
     for (const NamedSeries& series : named_series(station, true)) {
       svg += text_at(54, y + row_height - 3, "series", series.name);
       std::string name = concat({id, " ", series.name});
-      for (std::size_t p = 0; p < completeness.periods.size(); ++p) {
-        int x = label_width + static_cast<int>(p) * width;
-        svg += cell(completeness, p, series.entry->period_present[p], x, y, width, name);
+      std::string y_and_size = concat({"\" y=\"", to_string(y), "\" width=\"", to_string(width - 1),
+                                       "\" height=\"", to_string(row_height - 1), "\" fill=\""});
+      std::string inner_y_and_size = concat({"\" y=\"", to_string(y + 1), "\" width=\"", to_string(width - 3),
+                                             "\" height=\"", to_string(row_height - 3), "\"/>"});
+      for (std::size_t p = 0; p < all.size(); ++p) {
+        PeriodFigures f = figures_of(completeness.periods[p], series.entry->period_present[p],
+                                     completeness.asked.threshold);
+        append_cell(svg, all[p], f, y_and_size, inner_y_and_size, name);
       }
       y += row_height;
     }
     y += station_gap;
+    write(svg);
   }
-  return svg + "</svg>\n";
+  write("</svg>\n");
 }
 
 std::string legend_svg(const Completeness& completeness) {

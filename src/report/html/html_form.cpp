@@ -60,7 +60,7 @@ std::string station_section(const StationEntry& station, const Inventory& invent
 
 }  // namespace
 
-std::string html_form(const Inventory& inventory) {
+void html_form(const Inventory& inventory, const ReportSink& write) {
   const Completeness& completeness = *inventory.completeness;
   std::string name = html_escaped(textio::printable(inventory.input_name));
   std::string html = concat({"<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Completeness of ",
@@ -73,10 +73,11 @@ std::string html_form(const Inventory& inventory) {
                   "time steps with wind speed, wind direction and temperature all present. Outlined: below ",
                   completeness.asked.threshold.text(), "%. Hover over a cell for its figures.</p>\n"});
   html += legend_svg(completeness);
-  html += heat_map_svg(inventory);
-  html += concat({"<h2>Gap inventory", limit, "</h2>\n"});
-  for (const StationEntry& station : inventory.stations) html += station_section(station, inventory);
-  return html + "</body>\n</html>\n";
+  write(html);
+  heat_map_svg(inventory, write);
+  write(concat({"<h2>Gap inventory", limit, "</h2>\n"}));
+  for (const StationEntry& station : inventory.stations) write(station_section(station, inventory));
+  write("</body>\n</html>\n");
 }
 
 }  // namespace palbrex::report

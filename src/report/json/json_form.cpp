@@ -110,8 +110,8 @@ void series(JsonWriter& json, const NamedSeries& named, const std::optional<Comp
 
 }  // namespace
 
-std::string json_form(const Inventory& inventory) {
-  JsonWriter json;
+void json_form(const Inventory& inventory, const ReportSink& write) {
+  JsonWriter json(write);
   json.begin_object();
   json.key("input");
   json.string(inventory.input_name);
@@ -146,7 +146,7 @@ std::string json_form(const Inventory& inventory) {
   }
   json.end_array();
   json.end_object();
-  return json.text();
+  json.finish();
 }
 
 }  // namespace palbrex::report

@@ -117,7 +117,18 @@ void JsonWriter::close(char bracket) {
   text_ += bracket;
 }
 
+void JsonWriter::finish() {
+  text_ += '\n';
+  write_(text_);
+  text_.clear();
+}
+
 void JsonWriter::start_value() {
+  constexpr std::size_t piece = 1 << 16;
+  if (text_.size() >= piece) {
+    write_(text_);
+    text_.clear();
+  }
   if (after_key_) {
     after_key_ = false;
     return;

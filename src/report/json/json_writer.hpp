@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,9 @@ namespace palbrex::report {
 // as the document nests; a member's value follows its key().
 class JsonWriter {
  public:
+  // The text goes to `write` in pieces of some kB, the last with finish().
+  explicit JsonWriter(std::function<void(std::string_view)> write) : write_(std::move(write)) {}
+
   void begin_object();
   void end_object();
   void begin_array();
@@ -25,8 +29,8 @@ class JsonWriter {
   void boolean(bool value);
   void null();
 
-  // The document, ending in LF.
-  [[nodiscard]] std::string text() const { return text_ + "\n"; }
+  // Writes the rest of the document, ending in LF.
+  void finish();
 
  private:
   void open(char bracket);
@@ -35,7 +39,8 @@ class JsonWriter {
   void start_value();
   void new_line();
 
-  std::string text_;
+  std::function<void(std::string_view)> write_;
+  std::string text_;  // not yet written
   std::vector<bool> empty_;  // of each open container, innermost last
   bool after_key_ = false;
 };
