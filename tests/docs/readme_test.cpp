@@ -195,6 +195,37 @@ TEST_F(Readme, ReportIsTheOutputOfARealRun) {
   EXPECT_TRUE(fs::is_empty(root_ / "report" / "build")) << "the report writes no file";
 }
 
+TEST_F(Readme, QuarterlyCompletenessIsTheOutputOfARealRun) {
+  std::optional<std::string> shown = block_after(readme_, "<!-- quarterly completeness of the example");
+  ASSERT_TRUE(shown) << "README.md: no fenced block after a '<!-- quarterly completeness of the example' line";
+
+  Outcome report = run("", "quarters", {"--report", "--by=quarter", "--format=csv", "examples/surf.dat"});
+  ASSERT_EQ(report.status, 0) << report.err;
+  EXPECT_EQ(*shown, report.out) << "README.md's quarterly report differs from a real run's:\n" << report.out;
+}
+
+// The quarters of station 23188 before filling are those of the input's
+// report, and after it those of the report of the new file of the example
+// run.
+TEST_F(Readme, QuartersBeforeAndAfterFillingAreInTheRealReports) {
+  Outcome fill = run(answers_, "fill");
+  ASSERT_EQ(fill.status, 0) << fill.err;
+  for (auto [marker, input] : {std::pair{"<!-- station 23188 before filling", "examples/surf.dat"},
+                               {"<!-- station 23188 after filling", "../fill/build/example-filled.dat"}}) {
+    std::optional<std::string> shown = block_after(readme_, marker);
+    ASSERT_TRUE(shown) << "README.md: no fenced block after a '" << marker << "' line";
+    ASSERT_FALSE(shown->empty());
+    Outcome report = run("", std::string("report-") + (input[0] == 'e' ? "before" : "after"),
+                         {"--report", "--by=quarter", input});
+    ASSERT_EQ(report.status, 0) << report.err;
+    EXPECT_NE(report.out.find("\nStation 23188\n"), std::string::npos);
+    // In the block of station 23188, the first.
+    std::string station = report.out.substr(0, report.out.find("\nStation 72519\n"));
+    EXPECT_NE(("\n" + station).find("\n" + *shown), std::string::npos)
+        << "README.md's block after '" << marker << "' is not in the real report:\n" << report.out;
+  }
+}
+
 // The manual page shows the same report, for surf.dat in the current
 // directory, in roff: '-' written "\-", an empty line "\&".
 TEST_F(Readme, ManPageReportIsTheOutputOfARealRun) {

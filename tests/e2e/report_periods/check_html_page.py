@@ -22,7 +22,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from network import make_network  # noqa: E402
 from page_check import page_problems  # noqa: E402
 
-WINDOW = "1700,2000"
+WINDOW = "1640,2140"  # the whole heat map of 20 stations and ten years of months
 
 
 def browser(page, *what):
@@ -107,9 +107,11 @@ def main():
     network = os.path.join(out, "network.dat")
     make_network(gen_surfdat, network, years=years, stations=20, seed=7)
     page = os.path.join(out, "page.html")
+    # Run where the file is, so that the page names it alone.
     for args, name in [(["--format=html"], page), (["--by=month", "--format=csv"], os.path.join(out, "rows.csv"))]:
         with open(name, "w") as f:
-            subprocess.run([palbrex, "--report"] + args + [network], stdout=f, check=True)
+            subprocess.run([os.path.abspath(palbrex), "--report"] + args + ["network.dat"], stdout=f, check=True,
+                           cwd=out)
     shot = os.path.join(out, "page.png")
     browser(page, "--screenshot=" + shot)
     dom = browser(page, "--dump-dom")
