@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "report/completeness/period_figures.hpp"
+#include "report/completeness/period_texts.hpp"
 #include "report/figures.hpp"
 #include "report/forms.hpp"
 #include "surfdat/variables.hpp"
@@ -35,16 +36,16 @@ void append_row(std::string& text, std::int32_t station, const surfdat::Variable
   text += '\n';
 }
 
-void append_period_rows(std::string& text, const StationEntry& station, const Completeness& completeness) {
+void append_period_rows(std::string& text, const StationEntry& station, const Completeness& completeness,
+                        const std::vector<PeriodTexts>& texts) {
   std::string station_id = std::to_string(station.id);
   for (const NamedSeries& series : named_series(station, true)) {
     for (std::size_t p = 0; p < completeness.periods.size(); ++p) {
-      const PeriodSpan& span = completeness.periods[p];
-      PeriodFigures f = figures_of(span, series.entry->period_present[p], completeness.asked.threshold);
+      PeriodFigures f = figures_of(completeness.periods[p], series.entry->period_present[p],
+                                   completeness.asked.threshold);
       std::vector<std::int64_t> counts = {f.expected, f.present, f.absent};
-      text += concat({station_id, ",", series.name, ",", period_label(completeness.asked.by, span.period), ",",
-                      clock_text(span.first), ",", clock_text(span.last), ",", joined(counts, ','), ",",
-                      one_decimal(f.percent_tenths), ",", f.meets ? "yes" : "no", "\n"});
+      text += concat({station_id, ",", series.name, ",", texts[p].label, ",", texts[p].first, ",", texts[p].last, ",",
+                      joined(counts, ','), ",", one_decimal(f.percent_tenths), ",", f.meets ? "yes" : "no", "\n"});
     }
   }
 }
@@ -53,10 +54,12 @@ void append_period_rows(std::string& text, const StationEntry& station, const Co
 
 void csv_form(const Inventory& inventory, const ReportSink& write) {
   write(inventory.completeness ? period_heading : heading);
+  std::vector<PeriodTexts> texts;
+  if (inventory.completeness) texts = period_texts(*inventory.completeness);
   for (const StationEntry& station : inventory.stations) {
     std::string text;
     if (inventory.completeness) {
-      append_period_rows(text, station, *inventory.completeness);
+      append_period_rows(text, station, *inventory.completeness, texts);
     } else {
       for (std::size_t v = 0; v < variable_count; ++v) {
         append_row(text, station.id, surfdat::variables()[v], station.series[v]);

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "report/completeness/period_figures.hpp"
+#include "report/completeness/period_texts.hpp"
 #include "report/figures.hpp"
 #include "report/forms.hpp"
 #include "report/json/json_writer.hpp"
@@ -62,19 +63,25 @@ void fill_figures(JsonWriter& json, const std::optional<gapfill::StretchTally>& 
   }
 }
 
-void periods(JsonWriter& json, const SeriesEntry& entry, const Completeness& completeness) {
+// The periods of a series, and what it shares with the others.
+struct SharedPeriods {
+  const Completeness& completeness;
+  std::vector<PeriodTexts> texts;
+};
+
+void periods(JsonWriter& json, const SeriesEntry& entry, const SharedPeriods& shared) {
+  const Completeness& completeness = shared.completeness;
   json.key("periods");
   json.begin_array();
   for (std::size_t p = 0; p < completeness.periods.size(); ++p) {
-    const PeriodSpan& span = completeness.periods[p];
-    PeriodFigures f = figures_of(span, entry.period_present[p], completeness.asked.threshold);
+    PeriodFigures f = figures_of(completeness.periods[p], entry.period_present[p], completeness.asked.threshold);
     json.begin_object();
     json.key("period");
-    json.string(period_label(completeness.asked.by, span.period));
+    json.string(shared.texts[p].label);
     json.key("first");
-    json.string(clock_text(span.first));
+    json.string(shared.texts[p].first);
     json.key("last");
-    json.string(clock_text(span.last));
+    json.string(shared.texts[p].last);
     member(json, "expected", f.expected);
     member(json, "present", f.present);
     member(json, "absent", f.absent);
@@ -87,7 +94,7 @@ void periods(JsonWriter& json, const SeriesEntry& entry, const Completeness& com
   json.end_array();
 }
 
-void series(JsonWriter& json, const NamedSeries& named, const std::optional<Completeness>& completeness) {
+void series(JsonWriter& json, const NamedSeries& named, const std::optional<SharedPeriods>& shared) {
   const SeriesStats& s = named.entry->stats;
   json.begin_object();
   json.key("variable");
@@ -104,7 +111,7 @@ void series(JsonWriter& json, const NamedSeries& named, const std::optional<Comp
   json.number(one_decimal(tenths(s.missing(), s.gaps())));
   for (std::size_t b = 0; b < gap_bin_count; ++b) member(json, bin_names[b], s.gap_bins()[b]);
   fill_figures(json, named.entry->fill);
-  if (completeness) periods(json, *named.entry, *completeness);
+  if (shared) periods(json, *named.entry, *shared);
   json.end_object();
 }
 
@@ -131,6 +138,8 @@ void json_form(const Inventory& inventory, const ReportSink& write) {
   } else {
     json.null();
   }
+  std::optional<SharedPeriods> shared;
+  if (inventory.completeness) shared.emplace(SharedPeriods{*inventory.completeness, period_texts(*inventory.completeness)});
   json.key("stations");
   json.begin_array();
   for (const StationEntry& station : inventory.stations) {
@@ -139,7 +148,7 @@ void json_form(const Inventory& inventory, const ReportSink& write) {
     json.key("series");
     json.begin_array();
     for (const NamedSeries& named : named_series(station, inventory.completeness.has_value())) {
-      series(json, named, inventory.completeness);
+      series(json, named, shared);
     }
     json.end_array();
     json.end_object();

@@ -1,5 +1,6 @@
 #include "report/json/json_writer.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -37,6 +38,9 @@ void append_escape(std::string& out, unsigned char c) {
 
 std::string json_string(std::string_view text) {
   std::string out = "\"";
+  // Most texts (names, periods, times) need no escape: taken whole.
+  auto plain = [](char c) { return c >= 0x20 && c != '"' && c != '\\' && static_cast<unsigned char>(c) < 0x80; };
+  if (std::all_of(text.begin(), text.end(), plain)) return out.append(text) + "\"";
   while (!text.empty()) {
     auto c = static_cast<unsigned char>(text[0]);
     std::size_t length = utf8_length(text);
