@@ -149,8 +149,8 @@ std::string take_variables(std::string_view value, std::vector<std::int32_t>& va
 
 std::string take_format(std::string_view value, ReportRequest::Format& format) {
   using Format = ReportRequest::Format;
-  for (auto [name, f] : {std::pair{"text", Format::text}, {"csv", Format::csv}, {"json", Format::json},
-                         {"html", Format::html}}) {
+  for (auto [name, f] :
+       {std::pair{"text", Format::text}, {"csv", Format::csv}, {"json", Format::json}, {"html", Format::html}}) {
     if (value == name) {
       format = f;
       return "";
@@ -168,8 +168,7 @@ std::string take_periods(std::string_view value, ReportRequest& report) {
 std::string take_completeness(std::string_view value, ReportRequest& report) {
   std::optional<report::Threshold> threshold = report::Threshold::parse(value);
   if (!threshold) {
-    return "the completeness must be a percent from 0 to 100, at most six decimals, not '" + std::string(value) +
-           "'";
+    return "the completeness must be a percent from 0 to 100, at most six decimals, not '" + std::string(value) + "'";
   }
   report.completeness = *threshold;
   return "";
@@ -327,8 +326,8 @@ CommandLine parse_command_line(std::span<const std::string> arguments) {
   char* const* operands = argv.data() + optind;
   auto operand_count = static_cast<std::size_t>(argc - optind);
   if (given.report) return finish_report(std::move(line), given, {operands, operand_count});
-  for (auto [there, option] : {std::pair{given.format, "--format"}, {given.by, "--by"},
-                               {given.completeness, "--completeness"}}) {
+  for (auto [there, option] :
+       {std::pair{given.format, "--format"}, {given.by, "--by"}, {given.completeness, "--completeness"}}) {
     if (there) return usage_error(std::string(option) + " goes with --report only");
   }
   return finish_fill(std::move(line), given, {operands, operand_count});

@@ -15,7 +15,8 @@ constexpr std::string_view heading =
     "station,variable,time_steps,present,missing,missing_percent,gaps,longest_gap,mean_gap,gaps_1,gaps_2,gaps_3,"
     "gaps_4_6,gaps_7_12,gaps_13_24,gaps_25_72,gaps_over_72,fillable_gaps,fillable_steps,left_gaps,left_steps\n";
 
-constexpr std::string_view period_heading = "station,variable,period,first,last,expected,present,absent,percent,meets\n";
+constexpr std::string_view period_heading =
+    "station,variable,period,first,last,expected,present,absent,percent,meets\n";
 
 // None of the cells needs quoting: numbers, times and the variables' names.
 void append_row(std::string& text, std::int32_t station, const surfdat::Variable& variable, const SeriesEntry& entry) {
@@ -41,8 +42,8 @@ void append_period_rows(std::string& text, const StationEntry& station, const Co
   std::string station_id = std::to_string(station.id);
   for (const NamedSeries& series : named_series(station, true)) {
     for (std::size_t p = 0; p < completeness.periods.size(); ++p) {
-      PeriodFigures f = figures_of(completeness.periods[p], series.entry->period_present[p],
-                                   completeness.asked.threshold);
+      PeriodFigures f =
+          figures_of(completeness.periods[p], series.entry->period_present[p], completeness.asked.threshold);
       std::vector<std::int64_t> counts = {f.expected, f.present, f.absent};
       text += concat({station_id, ",", series.name, ",", texts[p].label, ",", texts[p].first, ",", texts[p].last, ",",
                       joined(counts, ','), ",", one_decimal(f.percent_tenths), ",", f.meets ? "yes" : "no", "\n"});

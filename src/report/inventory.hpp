@@ -61,7 +61,7 @@ struct Inventory {
   bool subhourly = false;
   std::optional<std::int32_t> hour_limit;
   StepFindings steps;
-  std::vector<StationEntry> stations;  // header order
+  std::vector<StationEntry> stations;        // header order
   std::optional<Completeness> completeness;  // when asked for
 };
 

@@ -67,8 +67,8 @@ TextTable lengths_table(const StationEntry& station, bool with_fill) {
   return table;
 }
 
-std::vector<TextTable> period_tables(const StationEntry& station, const Completeness& completeness,
-                                     std::size_t periods_per_table) {
+std::vector<TextTable> period_tables(const StationEntry& station, const Completeness& completeness) {
+  constexpr std::size_t periods_per_table = 12;
   const std::vector<PeriodSpan>& periods = completeness.periods;
   std::vector<TextTable> tables;
   for (std::size_t start = 0; start < periods.size(); start += periods_per_table) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,10 +19,10 @@ TextTable counts_table(const StationEntry& station, bool subhourly);
 // A station's gaps by length, and what a fill with the hour limit would do.
 TextTable lengths_table(const StationEntry& station, bool with_fill);
 
-// A station's percent present in each period, at most `periods_per_table`
-// periods to a table; a mark after a percent below the threshold.
-std::vector<TextTable> period_tables(const StationEntry& station, const Completeness& completeness,
-                                     std::size_t periods_per_table);
+// A station's percent present in each period, twelve periods to a table (a
+// year of months, three years of quarters); a mark after a percent below
+// the threshold.
+std::vector<TextTable> period_tables(const StationEntry& station, const Completeness& completeness);
 
 // What the mark of period_tables means.
 std::string shortfall_note(const Completeness& completeness);

@@ -61,8 +61,13 @@ constexpr std::size_t series_per_station = variable_count + 1;
 // presence seen as the fill sees a variable's. A constant, so that the
 // test is as quick as those of the five variables.
 constexpr surfdat::Variable wind_direction{
-    surfdat::wind, "wind", {}, {}, {"wind_dir", &surfdat::SurfRecord::wind_dir, nullptr, surfdat::value_bit::wind_dir},
-    {},            0};
+    surfdat::wind,
+    "wind",
+    {},
+    {},
+    {"wind_dir", &surfdat::SurfRecord::wind_dir, nullptr, surfdat::value_bit::wind_dir},
+    {},
+    0};
 
 // One station's values at one time step. Its trackers are fed only where
 // one of its values is missing or one of its stretches is open: elsewhere

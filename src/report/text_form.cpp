@@ -9,12 +9,9 @@ namespace palbrex::report {
 
 namespace {
 
-// Twelve periods to a table: a year of months, three years of quarters.
-constexpr std::size_t periods_per_table = 12;
-
 std::string periods_block(const StationEntry& station, const Completeness& completeness) {
   std::string text;
-  for (const TextTable& table : period_tables(station, completeness, periods_per_table)) {
+  for (const TextTable& table : period_tables(station, completeness)) {
     text += '\n';
     text += table.lines(2);
   }

@@ -47,8 +47,12 @@ TEST(MonthAccount, HourlyAbsentStepsGoToThePeriodOfTheLaterStep) {
   MonthAccount account(false, 1);
   // Hour 24 of 31 December is of 1998; three hours on to 1999 1 3, two
   // hours absent, laid to January.
-  feed(account, {{{1998, 365, 22, 0}, true}, {{1998, 365, 23, 0}, false}, {{1998, 365, 24, 0}, true},
-                 {{1999, 1, 3, 0}, true}, {{1999, 1, 4, 0}, false}},
+  feed(account,
+       {{{1998, 365, 22, 0}, true},
+        {{1998, 365, 23, 0}, false},
+        {{1998, 365, 24, 0}, true},
+        {{1999, 1, 3, 0}, true},
+        {{1999, 1, 4, 0}, false}},
        3600);
   expect_periods(account.periods(PeriodLength::month, 3600),
                  {{"1998-12", "1998-12-31T22:00:00", "1999-01-01T00:00:00", 3, 0, 2},
@@ -62,9 +66,8 @@ TEST(MonthAccount, StampsBackInAnEarlierMonthJoinItAndItsEarliestAndLatestAreKep
   MonthAccount account(false, 1);
   // 31 January 0:00; 1 February 0:00 (23 absent); back to 31 January 5:00
   // (none); 1 February 1:00 (20 hours on: 19 absent).
-  feed(account, {{{2010, 31, 0, 0}, true}, {{2010, 32, 0, 0}, true}, {{2010, 31, 5, 0}, false},
-                 {{2010, 32, 1, 0}, true}},
-       3600);
+  feed(account,
+       {{{2010, 31, 0, 0}, true}, {{2010, 32, 0, 0}, true}, {{2010, 31, 5, 0}, false}, {{2010, 32, 1, 0}, true}}, 3600);
   expect_periods(account.periods(PeriodLength::month, 3600),
                  {{"2010-01", "2010-01-31T00:00:00", "2010-01-31T05:00:00", 2, 0, 1},
                   {"2010-02", "2010-02-01T00:00:00", "2010-02-01T01:00:00", 2, 42, 2}});
@@ -77,9 +80,15 @@ TEST(MonthAccount, SubHourlyStepsAreJudgedAgainstTheExpectedStepKnownAtTheEnd) {
   MonthAccount account(true, 1);
   // 900 s three times, then 2700 s (two quarters absent), 900 s; a repeat
   // and a step back add none.
-  feed(account, {{{2010, 90, 23, 900}, true}, {{2010, 90, 23, 1800}, true}, {{2010, 90, 23, 2700}, true},
-                 {{2010, 90, 23, 3600}, true}, {{2010, 91, 0, 2700}, true}, {{2010, 91, 0, 3600}, true},
-                 {{2010, 91, 0, 3600}, true}, {{2010, 91, 0, 1800}, false}},
+  feed(account,
+       {{{2010, 90, 23, 900}, true},
+        {{2010, 90, 23, 1800}, true},
+        {{2010, 90, 23, 2700}, true},
+        {{2010, 90, 23, 3600}, true},
+        {{2010, 91, 0, 2700}, true},
+        {{2010, 91, 0, 3600}, true},
+        {{2010, 91, 0, 3600}, true},
+        {{2010, 91, 0, 1800}, false}},
        std::nullopt);
   expect_periods(account.periods(PeriodLength::quarter, 900),
                  {{"2010-Q1", "2010-03-31T23:15:00", "2010-04-01T00:00:00", 4, 0, 4},
@@ -107,8 +116,8 @@ TEST(MonthAccount, BeyondItsTalliedLengthsAMonthJudgesANewLengthAtOnce) {
 }
 
 TEST(AbsentIn, KMinusOneWholeStepsBetweenStampsKStepsApart) {
-  const std::vector<std::pair<std::int64_t, std::int64_t>> rows = {
-      {3600, 0}, {7199, 0}, {7200, 1}, {10800, 2}, {10799, 1}, {0, 0}, {-3600, 0}, {86400, 23}};
+  const std::vector<std::pair<std::int64_t, std::int64_t>> rows = {{3600, 0},  {7199, 0}, {7200, 1},  {10800, 2},
+                                                                   {10799, 1}, {0, 0},    {-3600, 0}, {86400, 23}};
   for (const auto& [seconds, absent] : rows) EXPECT_EQ(absent_in(seconds, 3600), absent) << seconds;
   EXPECT_EQ(absent_in(86400, std::nullopt), 0);
 }

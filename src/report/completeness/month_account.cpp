@@ -70,7 +70,8 @@ void MonthAccount::count_step(Month& month, std::int64_t step, std::optional<std
 PeriodTable MonthAccount::periods(PeriodLength length, std::optional<std::int64_t> expected_step) const {
   std::vector<std::size_t> order(months_.size());
   for (std::size_t m = 0; m < order.size(); ++m) order[m] = m;
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return months_[a].month < months_[b].month; });
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return months_[a].month < months_[b].month; });
 
   PeriodTable table;
   table.length = length;

@@ -29,7 +29,7 @@ struct PeriodSpan {
 // each of them.
 struct PeriodTable {
   PeriodLength length = PeriodLength::month;
-  std::vector<PeriodSpan> spans;                  // in time order
+  std::vector<PeriodSpan> spans;                   // in time order
   std::vector<std::vector<std::int64_t>> present;  // [series][span]
 };
 

@@ -67,16 +67,17 @@ std::string axis(const Completeness& completeness, int width, int height) {
 
 // What the cells of a column share.
 struct Column {
-  std::string x;       // of its cells
+  std::string x;        // of its cells
   std::string inner_x;  // of the outline inside a cell below the threshold
-  std::string label;   // its period
+  std::string label;    // its period
 };
 
 std::vector<Column> columns(const Completeness& completeness, int width) {
   std::vector<Column> all;
   for (std::size_t p = 0; p < completeness.periods.size(); ++p) {
     int x = label_width + static_cast<int>(p) * width;
-    all.push_back({to_string(x), to_string(x + 1), period_label(completeness.asked.by, completeness.periods[p].period)});
+    all.push_back(
+        {to_string(x), to_string(x + 1), period_label(completeness.asked.by, completeness.periods[p].period)});
   }
   return all;
 }
@@ -120,9 +121,8 @@ void heat_map_svg(const Inventory& inventory, const ReportSink& write) {
   int map_width = label_width + static_cast<int>(completeness.periods.size()) * width;
   int map_height = axis_height + static_cast<int>(inventory.stations.size()) * station_height;
 
-  std::string svg = concat({"<svg class=\"map\" width=\"", to_string(map_width),
-                            "\" height=\"", to_string(map_height), "\" viewBox=\"0 0 ", to_string(map_width), " ",
-                            to_string(map_height), "\">\n"});
+  std::string svg = concat({"<svg class=\"map\" width=\"", to_string(map_width), "\" height=\"", to_string(map_height),
+                            "\" viewBox=\"0 0 ", to_string(map_width), " ", to_string(map_height), "\">\n"});
   svg += axis(completeness, width, map_height);
   write(svg);
   std::vector<Column> all = columns(completeness, width);
@@ -133,13 +133,13 @@ void heat_map_svg(const Inventory& inventory, const ReportSink& write) {
     for (const NamedSeries& series : named_series(station, true)) {
       svg += text_at(54, y + row_height - 3, "series", series.name);
       std::string name = concat({id, " ", series.name});
-      std::string y_and_size = concat({"\" y=\"", to_string(y), "\" width=\"", to_string(width - 1),
-                                       "\" height=\"", to_string(row_height - 1), "\" fill=\""});
+      std::string y_and_size = concat({"\" y=\"", to_string(y), "\" width=\"", to_string(width - 1), "\" height=\"",
+                                       to_string(row_height - 1), "\" fill=\""});
       std::string inner_y_and_size = concat({"\" y=\"", to_string(y + 1), "\" width=\"", to_string(width - 3),
                                              "\" height=\"", to_string(row_height - 3), "\"/>"});
       for (std::size_t p = 0; p < all.size(); ++p) {
-        PeriodFigures f = figures_of(completeness.periods[p], series.entry->period_present[p],
-                                     completeness.asked.threshold);
+        PeriodFigures f =
+            figures_of(completeness.periods[p], series.entry->period_present[p], completeness.asked.threshold);
         append_cell(svg, all[p], f, y_and_size, inner_y_and_size, name);
       }
       y += row_height;
@@ -153,13 +153,12 @@ void heat_map_svg(const Inventory& inventory, const ReportSink& write) {
 std::string legend_svg(const Completeness& completeness) {
   constexpr int bar_width = 400;
   constexpr int bar_left = 10;
-  std::string svg =
-      "<svg class=\"legend\" width=\"640\" height=\"52\" viewBox=\"0 0 640 52\">\n";
+  std::string svg = "<svg class=\"legend\" width=\"640\" height=\"52\" viewBox=\"0 0 640 52\">\n";
   // The bar: one slice per percent.
   for (int percent = 0; percent < 100; ++percent) {
-    svg += concat({"<rect x=\"", to_string(bar_left + percent * bar_width / 100), "\" y=\"4\" width=\"",
-                   to_string(bar_width / 100 + 1), "\" height=\"16\" fill=\"", scale_colour(percent * 10 + 5),
-                   "\"/>\n"});
+    svg +=
+        concat({"<rect x=\"", to_string(bar_left + percent * bar_width / 100), "\" y=\"4\" width=\"",
+                to_string(bar_width / 100 + 1), "\" height=\"16\" fill=\"", scale_colour(percent * 10 + 5), "\"/>\n"});
   }
   for (int percent = 0; percent <= 100; percent += 25) {
     int x = bar_left + percent * bar_width / 100;
@@ -168,9 +167,9 @@ std::string legend_svg(const Completeness& completeness) {
   }
   std::string threshold = completeness.asked.threshold.text();
   int sample_x = bar_left + bar_width + 30;
-  svg += concat({"<rect class=\"sample short\" x=\"", to_string(sample_x), "\" y=\"5\" width=\"11\" height=\"13\" fill=\"",
-                 scale_colour(800), "\"/><rect class=\"inner\" x=\"", to_string(sample_x + 1),
-                 "\" y=\"6\" width=\"9\" height=\"11\"/>\n"});
+  svg += concat({"<rect class=\"sample short\" x=\"", to_string(sample_x),
+                 "\" y=\"5\" width=\"11\" height=\"13\" fill=\"", scale_colour(800), "\"/><rect class=\"inner\" x=\"",
+                 to_string(sample_x + 1), "\" y=\"6\" width=\"9\" height=\"11\"/>\n"});
   svg += text_at(sample_x + 18, 16, "note", concat({"below ", threshold, "% present"}));
   return svg + "</svg>\n";
 }

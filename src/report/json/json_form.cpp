@@ -139,7 +139,8 @@ void json_form(const Inventory& inventory, const ReportSink& write) {
     json.null();
   }
   std::optional<SharedPeriods> shared;
-  if (inventory.completeness) shared.emplace(SharedPeriods{*inventory.completeness, period_texts(*inventory.completeness)});
+  if (inventory.completeness)
+    shared.emplace(SharedPeriods{*inventory.completeness, period_texts(*inventory.completeness)});
   json.key("stations");
   json.begin_array();
   for (const StationEntry& station : inventory.stations) {

@@ -40,7 +40,7 @@ class JsonWriter {
   void new_line();
 
   std::function<void(std::string_view)> write_;
-  std::string text_;  // not yet written
+  std::string text_;         // not yet written
   std::vector<bool> empty_;  // of each open container, innermost last
   bool after_key_ = false;
 };
