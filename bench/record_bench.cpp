@@ -52,10 +52,10 @@ void BM_FreeReadTimeSteps(benchmark::State& state) {
   palbrex::surfdat::SurfRecord record;
   std::int32_t end_of_file = 0;
   for (auto _ : state) {
-    palbrex::surfdat::rds(0, 20, *unit, record, end_of_file);
+    palbrex::surfdat::rds({false, 20}, *unit, record, end_of_file);
     if (end_of_file != 0) {
       unit->rewind();
-      palbrex::surfdat::rds(0, 20, *unit, record, end_of_file);
+      palbrex::surfdat::rds({false, 20}, *unit, record, end_of_file);
     }
     benchmark::DoNotOptimize(record);
   }

@@ -42,6 +42,11 @@ function(palbrex_add_program_tests program emulator windows)
       DEFINES PALBREX_IO_FAULT_SHIM="$<TARGET_FILE:palbrex_io_fault_shim>")
     add_dependencies(palbrex_io_fault_tests palbrex_io_fault_shim)
     palbrex_program_test(palbrex_kill_tests e2e/kill_test.cpp)
+
+    # The differential tool run over the program against itself: the tool
+    # keeps working, and no run depends on anything but its input.
+    add_test(NAME palbrex_differential_self_check
+      COMMAND python3 ${tests_dir}/differential/compare_builds.py --old ${program} --new ${program} --cases 150 --jobs 4)
   endif()
 endfunction()
 

@@ -1,20 +1,14 @@
 #include "control/change_log.hpp"
 
+#include <array>
 #include <charconv>
-#include <string_view>
 
 #include "surfdat/time_step_layout.hpp"
-#include "textio/output_edits.hpp"
+#include "surfdat/written_time_line.hpp"
 
 namespace palbrex::control {
 
 namespace {
-
-using surfdat::SurfRecord;
-
-using surfdat::integer_width;
-using surfdat::real_decimals;
-using surfdat::real_width;
 
 void put_integer(std::string& rows, std::int32_t value) {
   char buffer[12];
@@ -22,49 +16,44 @@ void put_integer(std::string& rows, std::int32_t value) {
   rows.append(buffer, end);
 }
 
-// A value as the record layout writes it, without the blanks before it. A
-// value too wide for its field ends the run when its time step is written,
-// before the log is put in place; here it is left empty.
-void put_field(std::string& rows, const surfdat::Field& field, const SurfRecord& record, std::size_t s) {
-  char text[real_width];
-  std::string_view written;
-  bool fits = false;
-  if (field.real != nullptr) {
-    fits = textio::edit_real(text, real_width, real_decimals, field.real_value(record, s));
-    written = {text, real_width};
-  } else {
-    fits = textio::edit_integer(text, integer_width, field.integer_value(record, s));
-    written = {text, integer_width};
-  }
-  if (fits) rows.append(written.substr(written.find_first_not_of(' ')));
+// A value as the line shows it, without the blanks before it; nothing for
+// a value too wide for its field, whose columns are blank.
+void put_field(std::string& rows, std::string_view line, surfdat::StationValue value) {
+  const surfdat::LineField& columns = surfdat::columns_of(value);
+  std::string_view text = line.substr(columns.offset, static_cast<std::size_t>(columns.width));
+  std::size_t digits = text.find_first_not_of(' ');
+  if (digits != std::string_view::npos) rows.append(text.substr(digits));
 }
 
 }  // namespace
 
-ChangeLog::ChangeLog(textio::Unit& file) : file_(file) {
+ChangeLog::ChangeLog(textio::Unit& file, bool subhourly) : file_(file), subhourly_(subhourly) {
   file_.put("station,variable,year,jday,hour,second,field,old,new,filled\n");
   file_.end_statement();
 }
 
-void ChangeLog::add_rows(std::string& rows, const surfdat::Variable& variable, std::int32_t stn_id, std::size_t s,
-                         bool subhourly, const SurfRecord& as_read, const SurfRecord& as_written, bool filled) {
-  for (const surfdat::OwnedField& owned : variable.owned()) {
-    put_integer(rows, stn_id);
+void ChangeLog::add_rows(std::string& rows, const LoggedStretch& stretch, const LoggedStep& step) const {
+  // The time step's end: year, day, hour and, sub-hourly, seconds.
+  std::array<std::int32_t, 8> time{};
+  surfdat::read_written_time_line(step.time_line, subhourly_, time);
+  const std::size_t end_at = subhourly_ ? 4 : 0;
+  for (const surfdat::OwnedField& owned : stretch.variable->owned()) {
+    put_integer(rows, stretch.stn_id);
     rows += ',';
-    rows += variable.option_name;
-    for (std::int32_t time : {as_read.end_year, as_read.end_jday, as_read.end_hour}) {
+    rows += stretch.variable->option_name;
+    for (std::size_t k = end_at; k < end_at + 3; ++k) {
       rows += ',';
-      put_integer(rows, time);
+      put_integer(rows, time[k]);
     }
     rows += ',';
-    if (subhourly) put_integer(rows, as_read.end_sec);
+    if (subhourly_) put_integer(rows, time[end_at + 3]);
     rows += ',';
-    rows += owned.field.name;
+    rows += surfdat::field_of(owned.value).name;
     rows += ',';
-    put_field(rows, owned.field, as_read, s);
+    put_field(rows, step.read_line, owned.value);
     rows += ',';
-    put_field(rows, owned.field, as_written, s);
-    rows += filled ? ",yes\n" : ",no\n";
+    put_field(rows, step.written_line, owned.value);
+    rows += stretch.filled ? ",yes\n" : ",no\n";
   }
 }
 

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "control/run_setup.hpp"
@@ -124,23 +125,32 @@ std::string misused_option(int refusal, char* const* argv) {
   return "unknown option '" + name + "'";
 }
 
-// Which options the command line holds.
-struct Given {
-  bool station = false;
-  bool limit = false;
-  bool variable = false;
-  bool list = false;
-  bool log = false;
-  bool report = false;
-  bool format = false;
-  bool by = false;
-  bool completeness = false;
+// The options the command line holds, by their values in long_options.
+class Given {
+ public:
+  // Notes the option; false when it was there already.
+  bool note(int option) { return seen_.insert(option).second; }
+  [[nodiscard]] bool has(int option) const { return seen_.contains(option); }
+
+ private:
+  std::set<int> seen_;
 };
 
-// The variables of --variable: a list, or all five for "all".
+// An option's long name with its dashes, as a message names it.
+std::string long_form(int option) {
+  auto named = std::find_if(std::begin(long_options), std::end(long_options),
+                            [&](const struct option& o) { return o.val == option; });
+  return "--" + std::string(named->name);
+}
+
+// The number of the last variable.
+std::string last_number() { return std::to_string(surfdat::variable_count); }
+
+// The variables of --variable: a list, or all of them for "all".
 std::string take_variables(std::string_view value, std::vector<std::int32_t>& var_types) {
   std::string error = list_of(value, var_types,
-                              "a variable must be wind, temperature, humidity, clouds, pressure or 1-5", variable_type);
+                              "a variable must be " + surfdat::names_text(", ") + " or 1-" + last_number(),
+                              variable_type);
   if (error.empty() && var_types.empty()) {
     for (const surfdat::Variable& v : surfdat::variables()) var_types.push_back(v.type);
   }
@@ -176,41 +186,32 @@ std::string take_completeness(std::string_view value, ReportRequest& report) {
 
 // Takes the value of one option into `line`. Returns what is wrong with it
 // (empty when nothing is), or nothing for an option this program lacks.
-std::optional<std::string> take_option(int option, std::string_view value, CommandLine& line, Given& given) {
+std::optional<std::string> take_option(int option, std::string_view value, CommandLine& line) {
   RunSettings& settings = line.settings;
   switch (option) {
     case 'q':
       line.quiet = true;
       return "";
     case 's':
-      given.station = true;
       return list_of(value, settings.stn_ids, "a station must be " + std::string(whole_range), whole_number);
     case 'l':
-      given.limit = true;
       if (whole_number(value, settings.hour_limit)) return "";
       return "the limit must be " + std::string(whole_range) + ", not '" + std::string(value) + "'";
     case 't':
-      given.variable = true;
       return take_variables(value, settings.var_types);
     case list_option:
-      given.list = true;
       settings.list_name = value;
       return "";
     case log_option:
-      given.log = true;
       settings.log_name = value;
       return "";
     case report_option:
-      given.report = true;
       return "";
     case format_option:
-      given.format = true;
       return take_format(value, line.report.format);
     case by_option:
-      given.by = true;
       return take_periods(value, line.report);
     case completeness_option:
-      given.completeness = true;
       return take_completeness(value, line.report);
     default:
       return std::nullopt;
@@ -220,13 +221,13 @@ std::optional<std::string> take_option(int option, std::string_view value, Comma
 CommandLine finish_fill(CommandLine line, const Given& given, std::span<char* const> operands) {
   if (operands.size() < 2) return usage_error(operands.empty() ? "missing INPUT and OUTPUT" : "missing OUTPUT");
   if (operands.size() > 2) return usage_error("extra argument '" + std::string(operands[2]) + "'");
-  if (!given.station) return usage_error("missing --station");
-  if (!given.limit) return usage_error("missing --limit");
-  if (!given.variable) return usage_error("missing --variable");
+  if (!given.has('s')) return usage_error("missing --station");
+  if (!given.has('l')) return usage_error("missing --limit");
+  if (!given.has('t')) return usage_error("missing --variable");
   line.settings.input_name = textio::opened_name(operands[0]);
   line.settings.output_name = textio::opened_name(operands[1]);
   line.settings.log_name = textio::opened_name(line.settings.log_name);
-  line.settings.list_name = given.list ? std::string(textio::opened_name(line.settings.list_name))
+  line.settings.list_name = given.has(list_option) ? std::string(textio::opened_name(line.settings.list_name))
                                        : form_list_name(line.settings.output_name);
   // Nobody is asked for a name that is missing.
   for (auto [name, what] : {std::pair{&line.settings.input_name, "INPUT"},
@@ -234,15 +235,15 @@ CommandLine finish_fill(CommandLine line, const Given& given, std::span<char* co
                             {&line.settings.list_name, "--list"}}) {
     if (name->empty()) return usage_error(std::string("empty file name for ") + what);
   }
-  if (given.log && line.settings.log_name.empty()) return usage_error("empty file name for --log");
+  if (given.has(log_option) && line.settings.log_name.empty()) return usage_error("empty file name for --log");
   return line;
 }
 
 CommandLine finish_report(CommandLine line, const Given& given, std::span<char* const> operands) {
-  for (auto [there, option] : {std::pair{given.station, "--station"},
-                               {given.variable, "--variable"},
-                               {given.list, "--list"},
-                               {given.log, "--log"}}) {
+  for (auto [there, option] : {std::pair{given.has('s'), "--station"},
+                               {given.has('t'), "--variable"},
+                               {given.has(list_option), "--list"},
+                               {given.has(log_option), "--log"}}) {
     if (there) return usage_error(std::string(option) + " does not go with --report, which writes no file");
   }
   if (operands.empty()) return usage_error("missing INPUT");
@@ -250,19 +251,16 @@ CommandLine finish_report(CommandLine line, const Given& given, std::span<char* 
   line.action = CommandLine::Action::report;
   line.report.input_name = textio::opened_name(operands[0]);
   if (line.report.input_name.empty()) return usage_error("empty file name for INPUT");
-  if (given.limit) line.report.hour_limit = line.settings.hour_limit;
-  if (given.completeness && !given.by && line.report.format != ReportRequest::Format::html) {
+  if (given.has('l')) line.report.hour_limit = line.settings.hour_limit;
+  if (given.has(completeness_option) && !given.has(by_option) && line.report.format != ReportRequest::Format::html) {
     return usage_error("--completeness goes with --by or --format=html");
   }
   return line;
 }
 
-}  // namespace
-
-std::string_view version_line() { return "palbrex 7.0.0 (level 140911)\n"; }
-
-std::string_view usage_text() {
-  return "Usage: palbrex [OPTION]... INPUT OUTPUT\n"
+// The text of --help; the variables are named from their table.
+std::string help_text() {
+  return std::string("Usage: palbrex [OPTION]... INPUT OUTPUT\n"
          "   or: palbrex --report [--limit=N] [--by=PERIOD [--completeness=P]]\n"
          "                        [--format=text|csv|json|html] INPUT\n"
          "   or: palbrex          (asks the five questions of the dialogue)\n"
@@ -274,8 +272,12 @@ std::string_view usage_text() {
          "                        (every station of the header) (required)\n"
          "  -l, --limit=N         fill a gap only when it is at most N time steps long,\n"
          "                        its closing time step counted (required)\n"
-         "  -t, --variable=NAMES  wind, temperature, humidity, clouds or pressure, or\n"
-         "                        their numbers 1-5, separated by commas, or all\n"
+         "  -t, --variable=NAMES  ") +
+         surfdat::names_text(" or ") +
+         ", or\n"
+         "                        their numbers 1-" +
+         last_number() +
+         ", separated by commas, or all\n"
          "                        (required); every variable of every station is filled\n"
          "                        in one pass\n"
          "      --list=FILE       the list file (default: OUTPUT.lst)\n"
@@ -299,6 +301,15 @@ std::string_view usage_text() {
          "4, 8, 12, 16 the run stopped at an error, reported on standard error.\n";
 }
 
+}  // namespace
+
+std::string_view version_line() { return "palbrex 7.0.0 (level 140911)\n"; }
+
+std::string_view usage_text() {
+  static const std::string text = help_text();
+  return text;
+}
+
 CommandLine parse_command_line(std::span<const std::string> arguments) {
   if (arguments.empty()) return {};
   std::vector<std::string> texts(arguments.begin(), arguments.end());
@@ -319,16 +330,17 @@ CommandLine parse_command_line(std::span<const std::string> arguments) {
       return line;
     }
     if (c == ':') return usage_error(misused_option(c, argv.data()));
-    std::optional<std::string> error = take_option(c, optarg != nullptr ? optarg : "", line, given);
+    std::optional<std::string> error = take_option(c, optarg != nullptr ? optarg : "", line);
     if (!error) return usage_error(misused_option(c, argv.data()));
+    // Only the quiet switch may be said twice: a second value would silently win.
+    if (!given.note(c) && c != 'q') return usage_error("option '" + long_form(c) + "' given twice");
     if (!error->empty()) return usage_error(*error);
   }
   char* const* operands = argv.data() + optind;
   auto operand_count = static_cast<std::size_t>(argc - optind);
-  if (given.report) return finish_report(std::move(line), given, {operands, operand_count});
-  for (auto [there, option] :
-       {std::pair{given.format, "--format"}, {given.by, "--by"}, {given.completeness, "--completeness"}}) {
-    if (there) return usage_error(std::string(option) + " goes with --report only");
+  if (given.has(report_option)) return finish_report(std::move(line), given, {operands, operand_count});
+  for (int option : {format_option, by_option, completeness_option}) {
+    if (given.has(option)) return usage_error(long_form(option) + " goes with --report only");
   }
   return finish_fill(std::move(line), given, {operands, operand_count});
 }

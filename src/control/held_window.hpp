@@ -2,12 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
-#include "control/step_ring.hpp"
+#include "surfdat/records.hpp"
 #include "surfdat/surf_record.hpp"
 #include "surfdat/time_step_layout.hpp"
-#include "textio/unit.hpp"
+#include "surfdat/time_step_read.hpp"
+#include "textio/spill_queue.hpp"
 
 namespace palbrex::control {
 
@@ -15,26 +15,22 @@ namespace palbrex::control {
 // filled is open, in input order.
 //
 // A held time step passes through its text, as the record layout writes it
-// and reads it back. While every value of every held time step fits its
-// field and they take no more than a few MB, the steps are kept as they are
-// instead, which gives the same values again; otherwise their text goes to
-// one scratch file for the run (unit 101), made when first needed and
-// emptied for reuse whenever every held time step has gone.
+// and reads it back: in memory up to a few MB, beyond that in a scratch
+// file (unit 101; see textio::SpillQueue). The text of values that fit the
+// layout reads back as the values it was made of, so it is taken back as
+// it stands; once a time step that does not fit is held, every held step
+// is read back by the general rules, as from any file, until none is held.
 class HeldWindow {
  public:
-  HeldWindow(bool subhourly, std::int32_t n_stations)
-      : subhourly_(subhourly),
-        n_stations_(n_stations),
-        memory_(memory_budget / sizeof(surfdat::SurfRecord)),
-        step_bytes_(surfdat::time_step_width(subhourly, n_stations)) {}
+  static constexpr std::size_t default_memory_budget = std::size_t{2} << 20;
+
+  explicit HeldWindow(const surfdat::StepLayout& layout, std::size_t memory_budget = default_memory_budget);
 
   [[nodiscard]] bool empty() const { return count_ == 0; }
   [[nodiscard]] std::int64_t size() const { return count_; }
 
   // Closes the scratch file, if one was made: a failure ends the run.
-  void close() {
-    if (scratch_) scratch_->close();
-  }
+  void close() { text_.close(); }
 
   // Holds the time step numbered `seq` (one more than the last one held).
   void hold(const surfdat::SurfRecord& step, std::int64_t seq);
@@ -44,46 +40,30 @@ class HeldWindow {
   template <class Release>
   void release_before(std::int64_t keep_from, Release&& release) {
     if (count_ == 0 || first_seq_ >= keep_from) return;
-    if (!in_text_) {
-      while (!memory_.empty() && first_seq_ < keep_from) {
-        release(memory_.front(), first_seq_);
-        memory_.pop_front();
-        ++first_seq_;
-        --count_;
-      }
-      return;
-    }
-    // Every held time step takes the same bytes of text: those released are
-    // read from the first on, the others stay where they are.
-    scratch_->read_from(first_offset_);
+    textio::Unit* file = read_as_any_file_ ? &text_.file_from(text_.begin()) : nullptr;
     while (count_ > 0 && first_seq_ < keep_from) {
-      read_next();
+      if (file != nullptr) {
+        read_general(*file);
+      } else {
+        surfdat::read_formatted_time_step(text_.read(text_.begin(), step_bytes_), layout_, step_);
+      }
+      text_.drop_before(text_.begin() + static_cast<std::int64_t>(step_bytes_));
       release(step_, first_seq_);
       ++first_seq_;
       --count_;
-      first_offset_ += static_cast<std::int64_t>(step_bytes_);
     }
-    // Written on after the last one held, or again from the start.
-    if (count_ == 0) first_offset_ = 0;
-    scratch_->position(first_offset_ + count_ * static_cast<std::int64_t>(step_bytes_));
+    if (count_ == 0) read_as_any_file_ = false;
   }
 
  private:
-  // Few enough time steps kept as they are that memory stays flat.
-  static constexpr std::size_t memory_budget = std::size_t{2} << 20;
+  void read_general(textio::Unit& file);
 
-  void write_text(const surfdat::SurfRecord& step);
-  void read_next();
-
-  bool subhourly_;
-  std::int32_t n_stations_;
+  surfdat::StepLayout layout_;
+  std::size_t step_bytes_;  // of a time step's text
+  textio::SpillQueue text_;
   std::int64_t first_seq_ = 0;
   std::int64_t count_ = 0;
-  bool in_text_ = false;
-  StepRing memory_;
-  std::unique_ptr<textio::Unit> scratch_;
-  std::size_t step_bytes_;         // of a time step's text
-  std::int64_t first_offset_ = 0;  // where the first held step's text begins
+  bool read_as_any_file_ = false;
   surfdat::SurfRecord step_;
 };
 

@@ -7,6 +7,7 @@
 
 #include "control/change_log.hpp"
 #include "control/held_window.hpp"
+#include "gapfill/fill_rules.hpp"
 #include "gapfill/gap_tracker.hpp"
 #include "surfdat/record_fit.hpp"
 #include "surfdat/records.hpp"
@@ -28,11 +29,12 @@ constexpr std::int64_t nobody = std::numeric_limits<std::int64_t>::max();
 // go out in batches of this many, not one by one.
 constexpr std::int64_t release_batch = 256;
 
-// A filled stretch whose time steps may still be held.
+// A filled stretch whose missing time steps, first to last, may still be
+// held.
 struct PlacedFill {
   std::int64_t first;
   std::int64_t last;
-  gapfill::FillPlan plan;
+  std::shared_ptr<const gapfill::StretchFill> fill;
 };
 
 // One series as the scan follows it.
@@ -44,15 +46,15 @@ struct Follow {
 
 class Scan {
  public:
-  Scan(const std::vector<surfdat::Series>& series, std::int32_t hour_limit, const surfdat::HeaderFacts& facts,
+  Scan(const std::vector<surfdat::Series>& series, const gapfill::FillRules& rules, const surfdat::HeaderFacts& facts,
        RunFiles& files, ChangeLog* log)
       : facts_(facts),
         output_(*files.output),
-        window_(facts.subhourly, facts.n_stations),
+        window_(facts.layout),
         listing_(*files.list, log, series, facts) {
     for (std::size_t s = 0; s < series.size(); ++s) {
-      follows_.push_back({GapTracker(surfdat::variable(series[s].var_type),
-                                     static_cast<std::size_t>(facts.stn_index[s] - 1), hour_limit)});
+      follows_.push_back({gapfill::track_series(rules, surfdat::variable(series[s].var_type),
+                                                static_cast<std::size_t>(facts.stn_index[s] - 1))});
     }
   }
 
@@ -72,7 +74,7 @@ class Scan {
     }
     // No series holds it and nothing waits before it: it goes out at once,
     // unless a value does not fit, which the window reports as it holds it.
-    if (front_ > seq_ && window_.empty() && surfdat::fits_layout(facts_.subhourly ? 1 : 0, facts_.n_stations, record)) {
+    if (front_ > seq_ && window_.empty() && surfdat::fits_layout(facts_.layout, record)) {
       release(record, seq_);
       return;
     }
@@ -123,7 +125,9 @@ class Scan {
     }
     if (follow.tracker.stretch_open()) return;  // released, still open
     // Ended by its closing time step, or by the end of the input.
-    if (answer == Answer::fill) fills_.push_back({follow.stretch_first, seq_, follow.tracker.plan()});
+    // A closing time step is observed data: only the missing ones are filled.
+    std::int64_t last_missing = at_end ? seq_ : seq_ - 1;
+    if (answer == Answer::fill) fills_.push_back({follow.stretch_first, last_missing, follow.tracker.decision().fill});
     listing_.close(s, seq_, follow.tracker.stretch_length(), answer == Answer::fill, !at_end);
     follow.stretch_first = 0;
     --open_stretches_;
@@ -141,23 +145,20 @@ class Scan {
   }
 
   void release(const SurfRecord& held, std::int64_t seq) {
-    if (fills_.empty()) {
-      write(held, held, seq);
-      return;
+    const SurfRecord* as_written = &held;
+    for (const PlacedFill& placed : fills_) {
+      if (placed.first > seq || seq > placed.last) continue;
+      if (as_written == &held) filled_ = held;
+      as_written = &filled_;
+      placed.fill->apply(filled_, static_cast<std::int32_t>(seq - placed.first + 1));
     }
-    filled_ = held;
-    for (const PlacedFill& fill : fills_) {
-      if (fill.first <= seq && seq <= fill.last)
-        fill.plan.apply(filled_, static_cast<std::int32_t>(seq - fill.first + 1));
-    }
-    std::erase_if(fills_, [&](const PlacedFill& fill) { return fill.last <= seq; });
-    write(held, filled_, seq);
+    std::erase_if(fills_, [&](const PlacedFill& placed) { return placed.last <= seq; });
+    write(held, *as_written, seq);
   }
 
+  // The text written stays at hand in the output's buffer for the list file.
   void write(const SurfRecord& as_read, const SurfRecord& as_written, std::int64_t seq) {
-    textio::Unit::OutputMark before = output_.mark();
-    surfdat::wrs(facts_.subhourly ? 1 : 0, facts_.n_stations, output_, as_written);
-    listing_.written(as_read, as_written, seq, output_, before);
+    listing_.written(seq, as_read, as_written, surfdat::wrs(facts_.layout, output_, as_written));
   }
 
   const surfdat::HeaderFacts& facts_;
@@ -184,13 +185,13 @@ class HandlingStretches final : public textio::Doing {
 
 }  // namespace
 
-StretchTally record_scan(const std::vector<surfdat::Series>& series, std::int32_t hour_limit, RunFiles& files,
+StretchTally record_scan(const std::vector<surfdat::Series>& series, const gapfill::FillRules& rules, RunFiles& files,
                          textio::Unit& notice_out) {
   surfdat::HeaderFacts facts =
       surfdat::prochd(*files.list, *files.input, *files.output, surfdat::max_stations, series, notice_out);
   std::optional<ChangeLog> log;
-  if (files.log) log.emplace(*files.log);
-  Scan scan(series, hour_limit, facts, files, log ? &*log : nullptr);
+  if (files.log) log.emplace(*files.log, facts.layout.subhourly);
+  Scan scan(series, rules, facts, files, log ? &*log : nullptr);
 
   // Read in turn into two records, so the one before stays at hand. Lines
   // in the written layout go through as they were read, a series reading
@@ -201,7 +202,7 @@ StretchTally record_scan(const std::vector<surfdat::Series>& series, std::int32_
   HandlingStretches doing(scan);
   for (int next = 0;; next ^= 1) {
     SurfRecord& record = records[next];
-    surfdat::rds(facts.subhourly ? 1 : 0, facts.n_stations, *files.input, record, end_of_file, previous);
+    surfdat::rds(facts.layout, *files.input, record, end_of_file, previous);
     if (end_of_file != 0) break;
     scan.step(record, previous);
     previous = &record;

@@ -21,34 +21,56 @@ namespace palbrex::control {
 
 namespace {
 
-void write_diagnostic(int err_fd, const std::string& diagnostic) {
-  // Nowhere left to say it when this fails.
-  (void)textio::os::write(err_fd, (diagnostic + "\n").data(), diagnostic.size() + 1);
+// The three console streams of the run.
+struct Consoles {
+  textio::Unit in;
+  textio::Unit out;
+  textio::Unit err;
+
+  Consoles(int in_fd, int out_fd, int err_fd)
+      : in({.number = textio::unit_no::console_in,
+            .name = {},
+            .handle = in_fd,
+            .owns_handle = false,
+            .show_each_statement = false,
+            .read_ahead = false}),
+        out({.number = textio::unit_no::console_out,
+             .name = {},
+             .handle = out_fd,
+             .owns_handle = false,
+             .show_each_statement = true}),
+        err({.number = textio::unit_no::error_out,
+             .name = {},
+             .handle = err_fd,
+             .owns_handle = false,
+             .show_each_statement = true}) {}
+};
+
+// A line on standard error once the run's files are settled: nowhere is
+// left to report its failure, which changes nothing of the run.
+void write_last_line(int err_fd, const std::string& line) {
+  (void)textio::os::write(err_fd, (line + "\n").data(), line.size() + 1);
 }
 
-// The files of the run, closed in the order they would be reported: the
-// output is in place before the list file that describes it, and the change
-// log after both. Every buffer is written out first, so a write that fails
-// puts no file in place.
-void close_all(RunFiles& files, textio::Unit& console_out) {
-  const auto units = {files.output.get(), files.list.get(), files.log.get(), files.input.get()};
-  for (auto* unit : units) {
-    if (unit != nullptr) unit->write_out();
-  }
-  for (auto* unit : units) {
-    if (unit != nullptr) unit->close();
-  }
-  console_out.close();
+// The files of the run put in place as one set (textio::close_together),
+// in the order they would be reported: the output, the list file that
+// describes it, the change log. The consoles are closed first, so that
+// after the first rename nothing can fail but the sync of a directory.
+void close_all(RunFiles& files, Consoles& consoles) {
+  consoles.out.close();
+  consoles.err.close();
+  textio::Unit* units[] = {files.output.get(), files.list.get(), files.log.get(), files.input.get()};
+  textio::close_together(units);
 }
 
 // After a refused header only the list file, which holds the report, is put
 // in place; the output and the change log keep what they held.
-void close_after_report(RunFiles& files, textio::Unit& console_out, int err_fd) {
+void close_after_report(RunFiles& files, Consoles& consoles, int err_fd) {
   files.output.reset();
   files.log.reset();
-  close_all(files, console_out);
-  write_diagnostic(err_fd,
-                   textio::diagnostic_line(textio::Message::header_refused, {textio::printable(files.list->name())}));
+  close_all(files, consoles);
+  write_last_line(err_fd,
+                  textio::diagnostic_line(textio::Message::header_refused, {textio::printable(files.list->name())}));
 }
 
 // Lines of the program's own, such as --help, as they are, LF-ended.
@@ -78,33 +100,8 @@ std::string summary_line(const RunSettings& settings, const std::vector<surfdat:
   } else {
     line += ", " + textio::printable(settings.list_name) + " and " + textio::printable(settings.log_name);
   }
-  return line + "\n";
+  return line;
 }
-
-// The three console streams of the run.
-struct Consoles {
-  textio::Unit in;
-  textio::Unit out;
-  textio::Unit err;
-
-  Consoles(int in_fd, int out_fd, int err_fd)
-      : in({.number = textio::unit_no::console_in,
-            .name = {},
-            .handle = in_fd,
-            .owns_handle = false,
-            .show_each_statement = false,
-            .read_ahead = false}),
-        out({.number = textio::unit_no::console_out,
-             .name = {},
-             .handle = out_fd,
-             .owns_handle = false,
-             .show_each_statement = true}),
-        err({.number = textio::unit_no::error_out,
-             .name = {},
-             .handle = err_fd,
-             .owns_handle = false,
-             .show_each_statement = true}) {}
-};
 
 // Help, version, a usage error and the gap report end the run at once;
 // returns their status, or nothing for a fill.
@@ -152,16 +149,17 @@ int fill(const CommandLine& command, Consoles& consoles, int err_fd) {
     }
     series = plan_series(settings, files);
     write_summary(*files.list, settings, series);
-    tally = record_scan(series, settings.hour_limit, files, dialogue ? consoles.out : consoles.err);
+    tally = record_scan(series, gapfill::FillRules{settings.hour_limit}, files, dialogue ? consoles.out : consoles.err);
   } catch (const textio::HeaderRefused&) {
     // A report in the list file: the run stops as at its normal end, with
     // the status of a failed run.
-    close_after_report(files, consoles.out, err_fd);
+    close_after_report(files, consoles, err_fd);
     return textio::exit_program_error;
   }
-  close_all(files, consoles.out);
-  if (!dialogue && !command.quiet) say(consoles.err, summary_line(settings, series, tally));
-  consoles.err.close();
+  close_all(files, consoles);
+  // Every file is in place: the run has done its work whatever becomes of
+  // the summary.
+  if (!dialogue && !command.quiet) write_last_line(err_fd, summary_line(settings, series, tally));
   return textio::exit_normal;
 }
 
@@ -175,10 +173,10 @@ int run_palbrex(std::span<const std::string> arguments, int in_fd, int out_fd, i
     if (std::optional<int> status = answer_at_once(command, consoles)) return *status;
     return fill(command, consoles, err_fd);
   } catch (const textio::RunEnd& end) {
-    write_diagnostic(err_fd, end.diagnostic());
+    write_last_line(err_fd, end.diagnostic());
     return end.status();
   } catch (const std::bad_alloc&) {
-    write_diagnostic(err_fd, textio::memory_diagnostic());
+    write_last_line(err_fd, textio::memory_diagnostic());
     return textio::message_text(textio::Message::not_enough_memory).status;
   }
 }

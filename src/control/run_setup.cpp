@@ -124,11 +124,11 @@ void run_dialogue(textio::Console console, RunSettings& settings, RunFiles& file
   settings.hour_limit = read_integer(console.in, "in the dialogue, reading the hour limit");
 
   textio::write_free(console.out);
-  for (std::string_view line : {"Enter DATA to interpolate --- "sv, " Wind                1"sv,
-                                " Temperature         2"sv, " Relative Humidity   3"sv, " Clouds              4"sv,
-                                " Pressure            5"sv, "Select ONE    ---    "sv}) {
-    textio::write_free(console.out, line);
+  textio::write_free(console.out, "Enter DATA to interpolate --- "sv);
+  for (const surfdat::Variable& variable : surfdat::variables()) {
+    textio::write_free(console.out, surfdat::menu_line(variable));
   }
+  textio::write_free(console.out, "Select ONE    ---    "sv);
   settings.var_types = {read_integer(console.in, "in the dialogue, reading the variable type")};
 }
 

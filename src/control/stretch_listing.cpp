@@ -3,7 +3,8 @@
 #include <string_view>
 #include <utility>
 
-#include "surfdat/records.hpp"
+#include "surfdat/time_step_layout.hpp"
+#include "surfdat/time_step_write.hpp"
 #include "surfdat/variables.hpp"
 #include "textio/free_write.hpp"
 
@@ -24,6 +25,11 @@ std::string_view label(const surfdat::Series& series) {
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
+// The line of the station at 0-based position `s` in a time step's text.
+std::string_view station_line(std::string_view step, bool subhourly, std::size_t s) {
+  return step.substr(surfdat::station_line_offset(subhourly, s), surfdat::station_line_width);
+}
+
 }  // namespace
 
 StretchListing::StretchListing(textio::Unit& list, ChangeLog* log, std::vector<surfdat::Series> series,
@@ -32,11 +38,9 @@ StretchListing::StretchListing(textio::Unit& list, ChangeLog* log, std::vector<s
       log_(log),
       series_(std::move(series)),
       one_series_(series_.size() == 1),
-      subhourly_(facts.subhourly),
-      n_stations_(facts.n_stations),
-      written_(facts.subhourly, facts.n_stations),
-      open_(series_.size(), nullptr),
-      writing_(series_.size()) {
+      layout_(facts.layout),
+      written_(surfdat::time_step_width(facts.layout), log != nullptr),
+      open_(series_.size(), nullptr) {
   for (std::int32_t index : facts.stn_index) stations_.push_back(static_cast<std::size_t>(index - 1));
 }
 
@@ -44,9 +48,8 @@ void StretchListing::open(std::size_t s, std::int64_t seq, const surfdat::SurfRe
   Stretch& stretch = stretches_.emplace_back();
   stretch.series = s;
   stretch.first = seq;
-  stretch.opens_at = {step.end_year, step.end_jday, step.end_hour};
+  stretch.opens_at = {step.time().end_year, step.time().end_jday, step.time().end_hour};
   open_[s] = &stretch;
-  writing_[s].push_back(&stretch);
   if (one_series_) put_separators(list_);
 }
 
@@ -59,74 +62,47 @@ void StretchListing::close(std::size_t s, std::int64_t last_seq, std::int32_t le
   tally_.count(filled, closed ? length - 1 : length);
 }
 
-void StretchListing::written(const surfdat::SurfRecord& as_read, const surfdat::SurfRecord& as_written,
-                             std::int64_t seq, textio::Unit& output, textio::Unit::OutputMark before) {
-  if (stretches_.empty() || stretches_.front().first > seq) return;
-  // The list file gets the same lines: copied when they are still at hand.
-  std::string_view lines = output.buffered_since(before);
+void StretchListing::in_stretch(std::int64_t seq, const surfdat::SurfRecord& as_read,
+                                const surfdat::SurfRecord& as_written, std::string_view written_text) {
+  WrittenStore::Texts texts{written_text, written_text};
+  if (log_ != nullptr && &as_read != &as_written) {
+    // The values a fill replaced, as the output's layout writes them; one
+    // too wide for its field is left blank.
+    read_text_.resize(written_text.size());
+    surfdat::format_time_step(read_text_.data(), layout_, as_read, surfdat::Misfit::blank);
+    texts.read = read_text_;
+  }
   if (one_series_) {
-    Stretch& stretch = stretches_.front();
-    if (!lines.empty()) {
-      list_.put(lines);
-    } else {
-      surfdat::wrs(subhourly_ ? 1 : 0, n_stations_, list_, as_written);
-    }
-    log_step(stretch, as_read, as_written);
+    list_.put(written_text);
+    log_step(stretches_.front(), texts);
   } else {
-    written_.keep(seq, lines, as_written);
-    if (log_ != nullptr) log_series_steps(seq, as_read, as_written);
+    written_.keep(seq, texts);
   }
   put_done_stretches(seq);
 }
 
-// With several series, each stretch's rows, in the order of the stretches'
-// first time steps, the rows of one stretch together: the first stretch
-// still to be put logs its rows at once, the others keep theirs until then.
-void StretchListing::log_series_steps(std::int64_t seq, const surfdat::SurfRecord& as_read,
-                                      const surfdat::SurfRecord& as_written) {
-  for (std::size_t s = 0; s < series_.size(); ++s) {
-    std::deque<Stretch*>& writing = writing_[s];
-    while (!writing.empty() && writing.front()->last < seq) writing.pop_front();
-    if (writing.empty() || writing.front()->first > seq) continue;
-    Stretch& stretch = *writing.front();
-    std::string_view rows = rows_of(stretch, as_read, as_written);
-    if (&stretch == &stretches_.front()) {
-      log_->put(rows);
-    } else {
-      waiting_rows_.add(stretch.rows, rows);
-    }
-  }
-}
-
-void StretchListing::log_step(const Stretch& stretch, const surfdat::SurfRecord& as_read,
-                              const surfdat::SurfRecord& as_written) {
-  if (log_ != nullptr) log_->put(rows_of(stretch, as_read, as_written));
-}
-
-// A stretch still open is not filled: only closing it fills it.
-std::string_view StretchListing::rows_of(const Stretch& stretch, const surfdat::SurfRecord& as_read,
-                                         const surfdat::SurfRecord& as_written) {
+void StretchListing::log_step(const Stretch& stretch, const WrittenStore::Texts& texts) {
+  if (log_ == nullptr) return;
   const surfdat::Series& series = series_[stretch.series];
+  const std::size_t s = stations_[stretch.series];
   rows_.clear();
-  ChangeLog::add_rows(rows_, surfdat::variable(series.var_type), series.stn_id, stations_[stretch.series], subhourly_,
-                      as_read, as_written, stretch.filled);
-  return rows_;
+  log_->add_rows(rows_, {&surfdat::variable(series.var_type), series.stn_id, stretch.filled},
+                 {texts.written.substr(0, surfdat::time_line_width(layout_.subhourly)),
+                  station_line(texts.read, layout_.subhourly, s), station_line(texts.written, layout_.subhourly, s)});
+  log_->put(rows_);
 }
 
 void StretchListing::put_done_stretches(std::int64_t written_up_to) {
   while (!stretches_.empty() && stretches_.front().last <= written_up_to) {
-    Stretch& done = stretches_.front();
-    if (!one_series_) put_whole(done);
-    std::deque<Stretch*>& writing = writing_[done.series];
-    if (!writing.empty() && writing.front() == &done) writing.pop_front();
+    if (!one_series_) put_whole(stretches_.front());
     stretches_.pop_front();
-    // The next one's rows so far; its later ones are logged as they come.
-    if (log_ != nullptr && !stretches_.empty()) waiting_rows_.put(stretches_.front().rows, *log_);
   }
   // The time steps no stretch still to be put needs.
   written_.drop_before(stretches_.empty() ? written_up_to + 1 : stretches_.front().first);
 }
 
+// The separators, the line that names the stretch and its time steps, then
+// its change-log rows.
 void StretchListing::put_whole(const Stretch& stretch) {
   const surfdat::Series& series = series_[stretch.series];
   put_separators(list_);
@@ -134,7 +110,9 @@ void StretchListing::put_whole(const Stretch& stretch) {
                                 std::to_string(stretch.length) +
                                 (stretch.length == 1 ? " time step, " : " time steps, ") +
                                 (stretch.filled ? "filled" : "not filled"));
-  written_.put(stretch.first, stretch.last, list_);
+  for (std::int64_t seq = stretch.first; seq <= stretch.last; ++seq) list_.put(written_.step(seq).written);
+  if (log_ == nullptr) return;
+  for (std::int64_t seq = stretch.first; seq <= stretch.last; ++seq) log_step(stretch, written_.step(seq));
 }
 
 std::string StretchListing::where() const {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "control/change_log.hpp"
-#include "control/waiting_rows.hpp"
 #include "control/written_store.hpp"
 #include "gapfill/stretch_tally.hpp"
 #include "surfdat/prochd.hpp"
@@ -26,7 +25,7 @@ using gapfill::StretchTally;
 // it opens, and its time steps follow as they are written. With several,
 // each stretch is put whole, in input order of its first time step: the
 // separators, a line naming its station, variable, length and whether it
-// was filled, then its time steps.
+// was filled, then its time steps; its change-log rows likewise, together.
 class StretchListing {
  public:
   StretchListing(textio::Unit& list, ChangeLog* log, std::vector<surfdat::Series> series,
@@ -36,10 +35,13 @@ class StretchListing {
   void open(std::size_t s, std::int64_t seq, const surfdat::SurfRecord& step);
   // The open stretch of series `s` ends at time step `last_seq`.
   void close(std::size_t s, std::int64_t last_seq, std::int32_t length, bool filled, bool closed);
-  // A time step written to the output (its bytes from `before` on), as read
-  // and as written: to every stretch it belongs to.
-  void written(const surfdat::SurfRecord& as_read, const surfdat::SurfRecord& as_written, std::int64_t seq,
-               textio::Unit& output, textio::Unit::OutputMark before);
+  // A time step written to the output as `written_text`, from `as_written`;
+  // `as_read` holds its values as read: to every stretch it belongs to.
+  // Inline for the common answer: most time steps are in no stretch.
+  void written(std::int64_t seq, const surfdat::SurfRecord& as_read, const surfdat::SurfRecord& as_written,
+               std::string_view written_text) {
+    if (!stretches_.empty() && stretches_.front().first <= seq) in_stretch(seq, as_read, as_written, written_text);
+  }
 
   // Where in the input the first stretch not yet listed opens, for a
   // diagnostic; empty when there is none.
@@ -52,7 +54,6 @@ class StretchListing {
   void finish(std::int64_t last_seq) {
     put_done_stretches(last_seq);
     written_.close();
-    waiting_rows_.close();
   }
 
  private:
@@ -65,14 +66,12 @@ class StretchListing {
     std::int32_t length = 0;
     bool filled = false;
     std::array<std::int32_t, 3> opens_at;  // year, day and hour, for a diagnostic
-    WaitingRows::Held rows;                // its change-log rows while stretches before it are still to be put
   };
 
-  void log_step(const Stretch& stretch, const surfdat::SurfRecord& as_read, const surfdat::SurfRecord& as_written);
-  // The change-log rows of one time step of the stretch.
-  std::string_view rows_of(const Stretch& stretch, const surfdat::SurfRecord& as_read,
-                           const surfdat::SurfRecord& as_written);
-  void log_series_steps(std::int64_t seq, const surfdat::SurfRecord& as_read, const surfdat::SurfRecord& as_written);
+  void in_stretch(std::int64_t seq, const surfdat::SurfRecord& as_read, const surfdat::SurfRecord& as_written,
+                  std::string_view written_text);
+  // The rows of time step `texts` of the stretch, into the change log.
+  void log_step(const Stretch& stretch, const WrittenStore::Texts& texts);
   void put_done_stretches(std::int64_t written_up_to);
   void put_whole(const Stretch& stretch);
 
@@ -82,18 +81,14 @@ class StretchListing {
   std::vector<std::size_t> stations_;
   StretchTally tally_;  // of every series
   bool one_series_;
-  bool subhourly_;
-  std::int32_t n_stations_;
+  surfdat::StepLayout layout_;
   std::deque<Stretch> stretches_;  // in order of their first time step
   // From the first time step of the first stretch still to be put on: the
-  // lines written.
+  // text written, and as read for the change log.
   WrittenStore written_;
   std::vector<Stretch*> open_;  // per series, its open stretch
-  // Per series, its stretches still to be put whose time steps are not all
-  // written yet, in order.
-  std::vector<std::deque<Stretch*>> writing_;
-  WaitingRows waiting_rows_;
-  std::string rows_;  // reused for every time step
+  std::string read_text_;       // a time step's values as read, in the output's layout
+  std::string rows_;            // reused for every time step
 };
 
 }  // namespace palbrex::control

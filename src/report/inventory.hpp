@@ -12,11 +12,11 @@
 #include "report/completeness/threshold.hpp"
 #include "report/series_stats.hpp"
 #include "report/step_check.hpp"
+#include "surfdat/variables.hpp"
 
 namespace palbrex::report {
 
-// The five variables, in the order of their numbers.
-inline constexpr std::size_t variable_count = 5;
+using surfdat::variable_count;
 
 // One variable of one station.
 struct SeriesEntry {

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "gapfill/fill_rules.hpp"
 #include "gapfill/gap_tracker.hpp"
 #include "surfdat/prochd.hpp"
 #include "surfdat/records.hpp"
@@ -16,12 +17,12 @@ namespace {
 
 using Answer = gapfill::GapTracker::Answer;
 
-// What a fill of one series with the hour limit would do: the fill's own
+// What a fill of one series by the fill rules would do: the fill's own
 // gap tracker, fed the same time steps, decides every stretch.
 class FillAccount {
  public:
-  FillAccount(const surfdat::Variable& variable, std::size_t station, std::int32_t hour_limit)
-      : tracker_(variable, station, hour_limit) {}
+  FillAccount(const gapfill::FillRules& rules, const surfdat::Variable& variable, std::size_t station)
+      : tracker_(gapfill::track_series(rules, variable, station)) {}
 
   // Returns whether the time step's value is present, as the tracker found.
   bool feed(const surfdat::SurfRecord& step, const surfdat::SurfRecord* previous) {
@@ -57,18 +58,6 @@ struct StationScan {
 // Each station's series in the period account: its variables, then joint.
 constexpr std::size_t series_per_station = variable_count + 1;
 
-// Wind with its direction as the value tested, for the joint series: its
-// presence seen as the fill sees a variable's. A constant, so that the
-// test is as quick as those of the five variables.
-constexpr surfdat::Variable wind_direction{
-    surfdat::wind,
-    "wind",
-    {},
-    {},
-    {"wind_dir", &surfdat::SurfRecord::wind_dir, nullptr, surfdat::value_bit::wind_dir},
-    {},
-    0};
-
 // One station's values at one time step. Its trackers are fed only where
 // one of its values is missing or one of its stretches is open: elsewhere
 // each would pass the time step, changing nothing. `also` is given which
@@ -97,7 +86,7 @@ void scan_station(StationScan& scan, std::size_t s, const surfdat::SurfRecord& r
 void count_in_month(StationScan& scan, std::size_t s, const surfdat::SurfRecord& record,
                     const std::array<bool, variable_count>& present, const TimeStamp& stamp,
                     std::int64_t* month_missing) {
-  bool joint = present[0] && present[1] && wind_direction.present(record, s);
+  bool joint = present[0] && present[1] && !record.missing(surfdat::StationValue::wind_dir, s);
   scan.joint.add(joint, stamp);
   // Most time steps have every value: only missing ones are counted.
   if (joint && std::all_of(present.begin(), present.end(), [](bool p) { return p; })) return;
@@ -110,7 +99,7 @@ std::vector<StationScan> start_scans(std::size_t n_stations, std::optional<std::
   if (!hour_limit) return stations;
   for (std::size_t s = 0; s < n_stations; ++s) {
     for (const surfdat::Variable& variable : surfdat::variables())
-      stations[s].fills.emplace_back(variable, s, *hour_limit);
+      stations[s].fills.emplace_back(gapfill::FillRules{*hour_limit}, variable, s);
   }
   return stations;
 }
@@ -119,7 +108,7 @@ std::vector<StationScan> start_scans(std::size_t n_stations, std::optional<std::
 // The months are counted when `months` is given.
 StepFindings scan_steps(textio::Unit& input, const surfdat::HeaderFacts& header, std::vector<StationScan>& stations,
                         MonthAccount* months) {
-  StepCheck steps(header.subhourly);
+  StepCheck steps(header.layout.subhourly);
   // Read in turn into two records, so the one before stays at hand for the
   // trackers, as in the fill.
   surfdat::SurfRecord records[2];
@@ -129,7 +118,7 @@ StepFindings scan_steps(textio::Unit& input, const surfdat::HeaderFacts& header,
     surfdat::SurfRecord& record = records[next];
     // Values a line leaves out keep those of the time step before, as they
     // do in the fill.
-    surfdat::rds(header.subhourly ? 1 : 0, header.n_stations, input, record, end_of_file, previous);
+    surfdat::rds(header.layout, input, record, end_of_file, previous);
     if (end_of_file != 0) break;
     TimeStamp stamp = stamp_of(record);
     steps.add(stamp);
@@ -179,11 +168,11 @@ Inventory take_inventory(textio::Unit& input, std::string input_name, std::optio
 
   Inventory inventory;
   inventory.input_name = std::move(input_name);
-  inventory.subhourly = header.subhourly;
+  inventory.subhourly = header.layout.subhourly;
   inventory.hour_limit = hour_limit;
   std::vector<StationScan> stations = start_scans(header.station_ids.size(), hour_limit);
   std::optional<MonthAccount> months;
-  if (completeness) months.emplace(header.subhourly, stations.size() * series_per_station);
+  if (completeness) months.emplace(header.layout.subhourly, stations.size() * series_per_station);
   inventory.steps = scan_steps(input, header, stations, months ? &*months : nullptr);
   for (std::size_t s = 0; s < stations.size(); ++s) {
     StationEntry& entry = inventory.stations.emplace_back();

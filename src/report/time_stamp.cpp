@@ -5,7 +5,8 @@
 namespace palbrex::report {
 
 TimeStamp stamp_of(const surfdat::SurfRecord& record) {
-  return {record.end_year, record.end_jday, record.end_hour, record.end_sec};
+  const surfdat::TimeFields& t = record.time();
+  return {t.end_year, t.end_jday, t.end_hour, t.end_sec};
 }
 
 std::int64_t day_of(const TimeStamp& stamp) { return days_before_year(stamp.year) + stamp.jday - 1; }

@@ -4,9 +4,15 @@ namespace palbrex::surfdat {
 
 bool read_station_values(std::string_view line, StationObs& obs) {
   PlainValues values(line);
-  return values.next(obs.wind_speed) && values.next(obs.wind_dir) && values.next(obs.cloud_aux) &&
-         values.next(obs.cloud_cover) && values.next(obs.temperature) && values.next(obs.rel_humidity) &&
-         values.next(obs.pressure) && values.next(obs.obs_code) && values.at_end();
+  bool read = true;
+  for_each_station_value([&](auto v) {
+    if constexpr (field_of(v).kind == ValueKind::real) {
+      read = read && values.next(obs.real(v));
+    } else {
+      read = read && values.next(obs.integer(v));
+    }
+  });
+  return read && values.at_end();
 }
 
 }  // namespace palbrex::surfdat

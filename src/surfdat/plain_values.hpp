@@ -51,8 +51,7 @@ class PlainValues {
   std::string spare_;  // for a real's exponent rewritten
 };
 
-// The eight values of a station line that holds exactly those, in
-// StationObs order.
+// The values of a station line that holds exactly those, in file order.
 bool read_station_values(std::string_view line, StationObs& obs);
 
 }  // namespace palbrex::surfdat

@@ -128,7 +128,7 @@ void copy_comments(Unit& input, Unit& output, std::int32_t comment_count) {
 
 [[noreturn]] void report_var_type(Unit& list, Unit& console_out, std::int32_t var_type) {
   begin_report(list, "PROCHD:  Invalid Met Data Type");
-  textio::write_free(list, std::string_view("Expected 1,2,3,4 or 5"));
+  textio::write_free(list, "Expected " + numbers_text());
   textio::write_free(list, std::string_view("Requested type = "), var_type);
   stop_after_report(console_out);
 }
@@ -248,17 +248,17 @@ HeaderFacts prochd(Unit& list, Unit& input, Unit& output, std::int32_t capacity,
   FixedText<16> dataset_version = copy_dataset_line(list, input, output, console_out);
   copy_comment_section(input, output, targets);
   HeaderFacts facts;
-  facts.subhourly = dataset_version == subhourly_version;
-  bool id_list_form = copy_keyword_lines(input, output, facts.subhourly);
+  facts.layout.subhourly = dataset_version == subhourly_version;
+  bool id_list_form = copy_keyword_lines(input, output, facts.layout.subhourly);
 
-  std::int32_t n_stations = copy_integer_line(input, output, facts.subhourly);
+  std::int32_t n_stations = copy_integer_line(input, output, facts.layout.subhourly);
   if (n_stations > capacity) report_too_many(list, console_out, n_stations, capacity);
   if (id_list_form) {
     copy_station_ids(input, output, stations, n_stations);
   } else {
     copy_station_details(input, output, stations, n_stations);
   }
-  facts.n_stations = n_stations;
+  facts.layout.n_stations = n_stations;
   if (n_stations > 0) facts.station_ids.assign(stations.ids.begin(), stations.ids.begin() + n_stations);
 
   for (const Series& target : targets) {

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "surfdat/time_step_layout.hpp"
 #include "textio/unit_fwd.hpp"
 
 namespace palbrex::surfdat {
@@ -16,8 +17,7 @@ struct Series {
 
 // What the run needs to know of the header.
 struct HeaderFacts {
-  std::int32_t n_stations = 0;
-  bool subhourly = false;
+  StepLayout layout;  // of every time step
   std::vector<std::int32_t> station_ids;  // in header order
   std::vector<std::int32_t> stn_index;    // 1-based position of each series' station
 };

@@ -25,29 +25,31 @@ bool fits_f83(float v) {
 
 }  // namespace
 
-bool fits_layout(std::int32_t subhourly, std::int32_t n_stations, const SurfRecord& r) {
-  bool time_fits = fits_i4(r.end_year) && apart_i4(r.end_jday) && apart_i4(r.end_hour);
-  if (subhourly != 0) {
-    time_fits = time_fits && fits_i4(r.beg_year) && apart_i4(r.beg_jday) && apart_i4(r.beg_hour) &&
-                apart_i5(r.beg_sec) && apart_i5(r.end_sec);
+bool fits_layout(const StepLayout& layout, const SurfRecord& r) {
+  const TimeFields& t = r.time();
+  bool time_fits = fits_i4(t.end_year) && apart_i4(t.end_jday) && apart_i4(t.end_hour);
+  if (layout.subhourly) {
+    time_fits = time_fits && fits_i4(t.beg_year) && apart_i4(t.beg_jday) && apart_i4(t.beg_hour) &&
+                apart_i5(t.beg_sec) && apart_i5(t.end_sec);
   }
   if (!time_fits) return false;
   // A line held is in the layout: the values it shows fit. Only the values
   // set since, and those of the other stations, are looked at.
-  const std::uint32_t stations = station_bit(n_stations + 1) - 1;
+  const std::uint32_t stations = station_bit(layout.n_stations + 1) - 1;
   for (std::uint32_t check = stations; check != 0; check &= check - 1) {
     const auto s = static_cast<std::size_t>(std::countr_zero(check));
-    const std::uint8_t values = r.holds(s) ? r.held.changed[s] : every_value;
+    const std::uint8_t values = r.holds(s) ? r.changed(s) : every_value;
     if (values == 0) continue;
-    auto fits = [values](std::uint8_t value, bool fit) { return (values & value) == 0 || fit; };
-    if (!(fits(value_bit::wind_speed, fits_f83(r.wind_speed[s])) &&
-          fits(value_bit::wind_dir, fits_f83(r.wind_dir[s])) && fits(value_bit::cloud_aux, fits_i4(r.cloud_aux[s])) &&
-          fits(value_bit::cloud_cover, fits_i4(r.cloud_cover[s])) &&
-          fits(value_bit::temperature, fits_f83(r.temperature[s])) &&
-          fits(value_bit::rel_humidity, fits_i4(r.rel_humidity[s])) &&
-          fits(value_bit::pressure, fits_f83(r.pressure[s])) && fits(value_bit::obs_code, fits_i4(r.obs_code[s])))) {
-      return false;
-    }
+    bool fit = true;
+    for_each_station_value([&](auto v) {
+      if ((values & value_bit(v)) == 0) return;
+      if constexpr (field_of(v).kind == ValueKind::real) {
+        fit = fit && fits_f83(r.real(v, s));
+      } else {
+        fit = fit && fits_i4(r.integer(v, s));
+      }
+    });
+    if (!fit) return false;
   }
   return true;
 }

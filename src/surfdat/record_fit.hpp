@@ -10,6 +10,6 @@ namespace palbrex::surfdat {
 // (none too wide to write) and no time field runs into the one before it.
 // The text of such a time step reads back as values that are written as the
 // same text again, so it may be kept as it is instead of as its text.
-bool fits_layout(std::int32_t subhourly, std::int32_t n_stations, const SurfRecord& record);
+bool fits_layout(const StepLayout& layout, const SurfRecord& record);
 
 }  // namespace palbrex::surfdat

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "surfdat/surf_record.hpp"
 #include "textio/unit_fwd.hpp"
@@ -14,10 +15,12 @@ namespace palbrex::surfdat {
 // read leaves out (a slash, a null value) keep those of `before`, the time
 // step read last, when it is given and held elsewhere; otherwise those the
 // record had.
-void rds(std::int32_t subhourly, std::int32_t n_stations, textio::Unit& file, SurfRecord& record,
-         std::int32_t& end_of_file, const SurfRecord* before = nullptr);
+void rds(const StepLayout& layout, textio::Unit& file, SurfRecord& record, std::int32_t& end_of_file,
+         const SurfRecord* before = nullptr);
 
-// Writes one time step: the time line, then one line per station.
-void wrs(std::int32_t subhourly, std::int32_t n_stations, textio::Unit& file, const SurfRecord& record);
+// Writes one time step: the time line, then one line per station. Returns
+// the text written, which stays in the file's buffer until its next write
+// (the file must not write out every statement, as the console does).
+std::string_view wrs(const StepLayout& layout, textio::Unit& file, const SurfRecord& record);
 
 }  // namespace palbrex::surfdat

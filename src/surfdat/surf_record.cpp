@@ -1,59 +1,53 @@
 #include "surfdat/surf_record.hpp"
 
-#include <string_view>
-
-#include "surfdat/written_layout.hpp"
-
 namespace palbrex::surfdat {
 
-StationObs SurfRecord::station(std::int32_t stn_index) const {
-  auto i = static_cast<std::size_t>(stn_index - 1);
-  return {wind_speed[i],  wind_dir[i],     cloud_aux[i], cloud_cover[i],
-          temperature[i], rel_humidity[i], pressure[i],  obs_code[i]};
+StationObs SurfRecord::station(std::size_t s) const {
+  StationObs obs;
+  for_each_station_value([&](auto v) {
+    if constexpr (field_of(v).kind == ValueKind::real) {
+      obs.real(v) = real(v, s);
+    } else {
+      obs.integer(v) = integer(v, s);
+    }
+  });
+  return obs;
 }
 
-void SurfRecord::set_station(std::int32_t stn_index, const StationObs& obs) {
-  auto i = static_cast<std::size_t>(stn_index - 1);
-  wind_speed[i] = obs.wind_speed;
-  wind_dir[i] = obs.wind_dir;
-  cloud_aux[i] = obs.cloud_aux;
-  cloud_cover[i] = obs.cloud_cover;
-  temperature[i] = obs.temperature;
-  rel_humidity[i] = obs.rel_humidity;
-  pressure[i] = obs.pressure;
-  obs_code[i] = obs.obs_code;
+void SurfRecord::set_station(std::size_t s, const StationObs& obs) {
+  for_each_station_value([&](auto v) {
+    if constexpr (field_of(v).kind == ValueKind::real) {
+      reals_[slot_of(v)][s] = obs.real(v);
+    } else {
+      integers_[slot_of(v)][s] = obs.integer(v);
+    }
+  });
+  held_stations_ &= ~(std::uint32_t{1} << s);
+  changed_[s] = 0;
 }
 
-void SurfRecord::release_held(std::int32_t stn_index) {
-  std::uint32_t bit = station_bit(stn_index);
-  if ((held.stations & bit) == 0) return;
-  const auto s = static_cast<std::size_t>(stn_index - 1);
-  read_written_values(held_line(s), static_cast<std::uint8_t>(~held.changed[s]), *this, s);
-  held.changed[s] = 0;
-  held.stations &= ~bit;
+void SurfRecord::release_held(std::size_t s) {
+  if (holds(s)) set_station(s, station(s));
 }
 
-void SurfRecord::keep_from(const SurfRecord& other, std::int32_t stn_index, bool with_time) {
+void SurfRecord::release_held_from(std::size_t s) {
+  for (; s < max_stations; ++s) release_held(s);
+}
+
+void SurfRecord::keep_from(const SurfRecord& other, std::size_t s, bool with_time) {
   if (with_time) {
-    held.time_width = 0;
-    beg_year = other.beg_year;
-    beg_jday = other.beg_jday;
-    beg_hour = other.beg_hour;
-    end_year = other.end_year;
-    end_jday = other.end_jday;
-    end_hour = other.end_hour;
+    time_width_ = 0;
+    const TimeFields& t = other.time_;
+    time_ = {t.beg_year, t.beg_jday, t.beg_hour, time_.beg_sec, t.end_year, t.end_jday, t.end_hour, time_.end_sec};
   }
-  for (; stn_index <= max_stations; ++stn_index) {
-    auto i = static_cast<std::size_t>(stn_index - 1);
-    std::uint32_t bit = station_bit(stn_index);
-    set_station(stn_index, other.station(stn_index));
-    held.text[i] = other.held.text[i];
-    held.changed[i] = other.held.changed[i];
-    held.stations = (held.stations & ~bit) | (other.held.stations & bit);
+  for (; s < max_stations; ++s) {
+    const std::uint32_t bit = std::uint32_t{1} << s;
+    for (std::size_t k = 0; k < real_value_count; ++k) reals_[k][s] = other.reals_[k][s];
+    for (std::size_t k = 0; k < integer_value_count; ++k) integers_[k][s] = other.integers_[k][s];
+    text_[s] = other.text_[s];
+    changed_[s] = other.changed_[s];
+    held_stations_ = (held_stations_ & ~bit) | (other.held_stations_ & bit);
   }
 }
 
-void SurfRecord::release_held_from(std::int32_t stn_index) {
-  for (; stn_index <= max_stations; ++stn_index) release_held(stn_index);
-}
 }  // namespace palbrex::surfdat

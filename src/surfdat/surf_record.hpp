@@ -4,80 +4,35 @@
 #include <cstdint>
 #include <string_view>
 
+#include "surfdat/station_fields.hpp"
 #include "surfdat/time_step_layout.hpp"
+#include "surfdat/written_fields.hpp"
+#include "surfdat/written_time_line.hpp"
 
 namespace palbrex::surfdat {
 
 // Capacity of every per-station array.
 inline constexpr int max_stations = 20;
 
-// The sentinel of a missing observation; a value is missing exactly when it
-// equals it.
-namespace missing_value {
-inline constexpr std::int32_t integer = 9999;
-inline constexpr float real = 9999.0F;
-}  // namespace missing_value
-
-inline bool is_missing(std::int32_t value) { return value == missing_value::integer; }
-inline bool is_missing(float value) { return value == missing_value::real; }
-
-// The eight values of one station, in file order.
-struct StationObs {
-  float wind_speed = 0;
-  float wind_dir = 0;  // degrees
-  std::int32_t cloud_aux = 0;
-  std::int32_t cloud_cover = 0;
-  float temperature = 0;
-  std::int32_t rel_humidity = 0;
-  float pressure = 0;
-  std::int32_t obs_code = 0;
-};
-
 // The bit of the station at 1-based position `stn_index` in a set of stations.
 inline std::uint32_t station_bit(std::int32_t stn_index) { return std::uint32_t{1} << (stn_index - 1); }
 inline constexpr std::uint32_t every_station = (std::uint32_t{1} << max_stations) - 1;
 
-// The bit of each of a station's eight values, in file order, in a set of
-// values.
-namespace value_bit {
-inline constexpr std::uint8_t wind_speed = 1U << 0;
-inline constexpr std::uint8_t wind_dir = 1U << 1;
-inline constexpr std::uint8_t cloud_aux = 1U << 2;
-inline constexpr std::uint8_t cloud_cover = 1U << 3;
-inline constexpr std::uint8_t temperature = 1U << 4;
-inline constexpr std::uint8_t rel_humidity = 1U << 5;
-inline constexpr std::uint8_t pressure = 1U << 6;
-inline constexpr std::uint8_t obs_code = 1U << 7;
-}  // namespace value_bit
-inline constexpr std::uint8_t every_value = 0xFF;
+// The eight values of one station, each in its place by the table of
+// station values.
+struct StationObs {
+  std::array<float, real_value_count> reals{};
+  std::array<std::int32_t, integer_value_count> integers{};
 
-// Station lines of a time step kept as the text they were read as, because
-// they are already exactly as wrs would write them for their values, and
-// written from that text again. Their values are not converted: whoever
-// needs one reads it from the text (Field::real_value and the like). A value
-// set anew is kept in the record and marked (SurfRecord::value_changed); the
-// line is then written with just that value written anew in its columns.
-struct HeldLines {
-  std::uint32_t stations = 0;  // station_bit of each station held
-  std::array<std::array<char, station_line_width>, max_stations> text;
-  // Of each held station, the values (value_bit) set since it was read.
-  std::array<std::uint8_t, max_stations> changed{};
-
-  // The time line likewise, written again as it was read; whoever sets the
-  // time fields otherwise sets its width to 0. Its width; 0 when it is not
-  // held. The fields as read, in the order of the line.
-  std::size_t time_width = 0;
-  std::array<char, subhourly_time_line_width> time_text;
-  std::array<std::int32_t, 8> time_read;
+  float& real(StationValue v) { return reals[slot_of(v)]; }
+  [[nodiscard]] float real(StationValue v) const { return reals[slot_of(v)]; }
+  std::int32_t& integer(StationValue v) { return integers[slot_of(v)]; }
+  [[nodiscard]] std::int32_t integer(StationValue v) const { return integers[slot_of(v)]; }
 };
 
-// One time step: its time stamp and the values of every station, in header
-// order, as parallel arrays. Hourly files keep year, day and hour in the
-// end_ fields.
-struct SurfRecord {
-  template <class T>
-  using PerStation = std::array<T, max_stations>;
-
+// The time fields of a time step; an hourly file keeps year, day and hour
+// in the end_ fields.
+struct TimeFields {
   std::int32_t beg_year = 0;
   std::int32_t beg_jday = 0;
   std::int32_t beg_hour = 0;
@@ -86,82 +41,151 @@ struct SurfRecord {
   std::int32_t end_jday = 0;
   std::int32_t end_hour = 0;
   std::int32_t end_sec = 0;
+};
 
-  PerStation<float> wind_speed{};
-  PerStation<float> wind_dir{};
-  PerStation<std::int32_t> cloud_aux{};
-  PerStation<std::int32_t> cloud_cover{};
-  PerStation<float> temperature{};
-  PerStation<std::int32_t> rel_humidity{};
-  PerStation<float> pressure{};
-  PerStation<std::int32_t> obs_code{};
-
-  // The stations whose line is exactly as wrs would write it are held as
-  // that text; the arrays above hold only their values set since.
-  HeldLines held;
-
-  // Whether the station at 0-based position `s` is held, and its line.
-  [[nodiscard]] bool holds(std::size_t s) const { return (held.stations >> s & 1U) != 0; }
-  [[nodiscard]] std::string_view held_line(std::size_t s) const { return {held.text[s].data(), held.text[s].size()}; }
-  // Whether the value `bit` (value_bit) of that station is the one its held
-  // line shows, not one in the arrays.
-  [[nodiscard]] bool in_held_line(std::size_t s, std::uint8_t bit) const {
-    return holds(s) && (held.changed[s] & bit) == 0;
+// One time step: its time stamp and the values of every station, in header
+// order.
+//
+// A line read that is exactly as wrs would write it for its values is held
+// as that text, and written from it again; its values are not converted
+// until asked for, and then read from the text. A value set anew is kept
+// beside it and marked, and the line is written with just that value
+// written anew in its columns. The time line likewise.
+class SurfRecord {
+ public:
+  [[nodiscard]] const TimeFields& time() const { return time_; }
+  // Sets the time fields; a held time line is held no more.
+  void set_time(const TimeFields& time) {
+    time_ = time;
+    time_width_ = 0;
   }
-  // Whoever sets a value in the arrays calls this: of a held station the
-  // value is then the one set, written anew in its columns.
-  void value_changed(std::size_t s, std::uint8_t bit) {
-    if (holds(s)) held.changed[s] |= bit;
+  // Every read starts with the seconds at 0: an hourly file has none.
+  void zero_seconds() {
+    time_.beg_sec = 0;
+    time_.end_sec = 0;
   }
-
   // The time fields in the order of the time line: for hourly files year,
   // day and hour, then zeros.
   [[nodiscard]] std::array<std::int32_t, 8> time_line_fields(bool subhourly) const;
   void set_time_line_fields(bool subhourly, const std::array<std::int32_t, 8>& fields);
+  // The time line as read, when it is held (empty when not), and its fields.
+  [[nodiscard]] std::string_view held_time_line() const { return {time_text_.data(), time_width_}; }
+  [[nodiscard]] const std::array<std::int32_t, 8>& held_time_fields() const { return time_read_; }
+  // Holds a time line in the written layout, its fields read from it.
+  void hold_time_line(std::string_view line, bool subhourly);
+  // Holds an hourly time line whose year and day are those of the held
+  // time line of `before`, with its own hour.
+  void hold_next_hour(std::string_view line, const SurfRecord& before, std::int32_t hour);
 
-  // The values of the station at 1-based position `stn_index` as the arrays
-  // hold them.
-  [[nodiscard]] StationObs station(std::int32_t stn_index) const;
-  void set_station(std::int32_t stn_index, const StationObs& obs);
+  // The value of the station at 0-based position `s`: of a held line, read
+  // from its text unless set since.
+  [[nodiscard]] float real(StationValue v, std::size_t s) const {
+    return in_held_line(s, v) ? real_in_written_layout(held_line(s), v) : reals_[slot_of(v)][s];
+  }
+  [[nodiscard]] std::int32_t integer(StationValue v, std::size_t s) const {
+    return in_held_line(s, v) ? integer_in_written_layout(held_line(s), v) : integers_[slot_of(v)][s];
+  }
+  // Whether the value is missing; of a held line, seen without converting it.
+  [[nodiscard]] bool missing(StationValue v, std::size_t s) const {
+    if (in_held_line(s, v)) return missing_in_written_layout(held_line(s), v);
+    return field_of(v).kind == ValueKind::real ? is_missing(reals_[slot_of(v)][s])
+                                               : is_missing(integers_[slot_of(v)][s]);
+  }
+  // Sets a value; of a held line, it is then written anew in its columns.
+  void set(StationValue v, std::size_t s, float value) {
+    reals_[slot_of(v)][s] = value;
+    value_changed(s, v);
+  }
+  void set(StationValue v, std::size_t s, std::int32_t value) {
+    integers_[slot_of(v)][s] = value;
+    value_changed(s, v);
+  }
+  // Every value of the station; of a held line, read from its text.
+  [[nodiscard]] StationObs station(std::size_t s) const;
+  // Sets every value of the station, which is then held no more.
+  void set_station(std::size_t s, const StationObs& obs);
 
+  // Whether the station's line is held, its text, and the values (bits of
+  // value_bit) set since it was read.
+  [[nodiscard]] bool holds(std::size_t s) const { return (held_stations_ >> s & 1U) != 0; }
+  [[nodiscard]] std::string_view held_line(std::size_t s) const { return {text_[s].data(), text_[s].size()}; }
+  [[nodiscard]] std::uint8_t changed(std::size_t s) const { return changed_[s]; }
+  [[nodiscard]] bool in_held_line(std::size_t s, StationValue v) const {
+    return holds(s) && (changed_[s] & value_bit(v)) == 0;
+  }
+  // Holds a line in the written layout for the station, nothing set since.
+  void hold_line(std::size_t s, std::string_view line);
+  // Gives a held station all its values from its text, and holds it no
+  // more: it is written from its values.
+  void release_held(std::size_t s);
+  // The same for every station from 0-based position `s` on.
+  void release_held_from(std::size_t s);
   // Takes the time fields (when `with_time`; not the seconds, which a read
-  // starts at 0) and the stations from 1-based position `stn_index` on,
-  // held or not, from `other`.
-  void keep_from(const SurfRecord& other, std::int32_t stn_index, bool with_time);
-  // Gives the station at 1-based position `stn_index`, if held, all its
-  // values, and holds its text no longer: it is written from its values.
-  void release_held(std::int32_t stn_index);
-  // The same for every station from that position on.
-  void release_held_from(std::int32_t stn_index);
+  // starts at 0) and the stations from 0-based position `s` on, held or
+  // not, from `other`.
+  void keep_from(const SurfRecord& other, std::size_t s, bool with_time);
+
+ private:
+  void value_changed(std::size_t s, StationValue v) {
+    if (holds(s)) changed_[s] |= value_bit(v);
+  }
+
+  TimeFields time_;
+  std::array<std::array<float, max_stations>, real_value_count> reals_{};
+  std::array<std::array<std::int32_t, max_stations>, integer_value_count> integers_{};
+
+  std::uint32_t held_stations_ = 0;  // station_bit of each station held
+  std::array<std::array<char, station_line_width>, max_stations> text_;
+  std::array<std::uint8_t, max_stations> changed_{};
+
+  std::size_t time_width_ = 0;  // of the held time line; 0 when none is held
+  std::array<char, subhourly_time_line_width> time_text_;
+  std::array<std::int32_t, 8> time_read_;  // the held time line's fields, in its order
 };
 
 // Inline: a time line is converted and compared on every time step, its
 // fields best kept in registers.
 inline std::array<std::int32_t, 8> SurfRecord::time_line_fields(bool subhourly) const {
-  if (subhourly) return {beg_year, beg_jday, beg_hour, beg_sec, end_year, end_jday, end_hour, end_sec};
-  return {end_year, end_jday, end_hour, 0, 0, 0, 0, 0};
+  const TimeFields& t = time_;
+  if (subhourly) return {t.beg_year, t.beg_jday, t.beg_hour, t.beg_sec, t.end_year, t.end_jday, t.end_hour, t.end_sec};
+  return {t.end_year, t.end_jday, t.end_hour, 0, 0, 0, 0, 0};
 }
 
 inline void SurfRecord::set_time_line_fields(bool subhourly, const std::array<std::int32_t, 8>& f) {
+  time_width_ = 0;
+  TimeFields& t = time_;
   if (subhourly) {
-    beg_year = f[0];
-    beg_jday = f[1];
-    beg_hour = f[2];
-    beg_sec = f[3];
-    end_year = f[4];
-    end_jday = f[5];
-    end_hour = f[6];
-    end_sec = f[7];
+    t = {f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]};
   } else {
-    end_year = f[0];
-    end_jday = f[1];
-    end_hour = f[2];
+    t.end_year = f[0];
+    t.end_jday = f[1];
+    t.end_hour = f[2];
   }
+}
+
+inline void SurfRecord::hold_time_line(std::string_view line, bool subhourly) {
+  // Read straight into place: its fields are stored and loaded one by one.
+  read_written_time_line(line, subhourly, time_read_);
+  copy_time_line(time_text_.data(), line.data(), subhourly);
+  set_time_line_fields(subhourly, time_read_);
+  time_width_ = line.size();
+}
+
+inline void SurfRecord::hold_next_hour(std::string_view line, const SurfRecord& before, std::int32_t hour) {
+  std::memcpy(time_text_.data(), line.data(), hourly_time_line_width);
+  time_read_ = before.time_read_;
+  time_read_[2] = hour;
+  set_time_line_fields(false, time_read_);
+  time_width_ = hourly_time_line_width;
+}
+
+inline void SurfRecord::hold_line(std::size_t s, std::string_view line) {
+  std::memcpy(text_[s].data(), line.data(), station_line_width);
+  changed_[s] = 0;
+  held_stations_ |= std::uint32_t{1} << s;
 }
 
 // The variable a run fills.
 enum VarType : std::int32_t { wind = 1, temp = 2, rhum = 3, cloud = 4, pressure = 5 };
-
-inline bool valid_var_type(std::int32_t var_type) { return var_type >= wind && var_type <= pressure; }
 
 }  // namespace palbrex::surfdat

@@ -14,8 +14,8 @@ namespace palbrex::surfdat {
 // fields when `with_time`, then the values of the stations from 0-based
 // position `first_station` up to n_stations. Returns false when the file
 // ended before the time fields were all read.
-bool read_time_step_items(textio::FreeReader& read, bool subhourly, bool with_time, std::int32_t first_station,
-                          std::int32_t n_stations, SurfRecord& record);
+bool read_time_step_items(textio::FreeReader& read, const StepLayout& layout, bool with_time,
+                          std::int32_t first_station, SurfRecord& record);
 
 // The end of the file inside a time step: the input is damaged, and the
 // step must not be dropped unseen. Names the step by its time stamp when
@@ -25,6 +25,6 @@ bool read_time_step_items(textio::FreeReader& read, bool subhourly, bool with_ti
 // Writes a time step, every station from its values, by the formats of its
 // lines; a value that does not fit its field ends the run, naming the time
 // step and the station.
-void write_time_step_general(bool subhourly, std::int32_t n_stations, textio::Unit& file, const SurfRecord& record);
+void write_time_step_general(const StepLayout& layout, textio::Unit& file, const SurfRecord& record);
 
 }  // namespace palbrex::surfdat

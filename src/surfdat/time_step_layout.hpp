@@ -6,34 +6,56 @@
 #include <cstring>
 #include <span>
 
+#include "surfdat/station_fields.hpp"
+
 namespace palbrex::surfdat {
 
-// The columns of the lines wrs writes: time line (3I4) or
-// (3I4,I5,3X,3I4,I5), station line (1X,F8.3,1X,F8.3,1X,I4,1X,I4,1X,F8.3,
-// 1X,I4,1X,F8.3,1X,I4). The fast paths place and check fields by these; the
-// general path takes the same layout from the formats.
+// The shape of every time step of a file, from its header: the time-line
+// layout and the number of station lines.
+struct StepLayout {
+  bool subhourly = false;
+  std::int32_t n_stations = 0;
+};
+
+// The columns of the lines wrs writes. The station line is one blank
+// before each value of the table of station values, each in its own Fw.d
+// or Iw; the time line is (3I4), or (3I4,I5,3X,3I4,I5) in sub-hourly files.
 struct LineField {
   std::size_t offset;  // 0-based column of the field's first character
   int width;
 };
 
-inline constexpr int real_width = 8;  // F8.3
-inline constexpr int real_decimals = 3;
-inline constexpr int integer_width = 4;  // I4
+inline constexpr std::array<LineField, station_value_count> station_fields = [] {
+  std::array<LineField, station_value_count> fields{};
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < station_value_count; ++i) {
+    fields[i] = {at + 1, station_field_table[i].width};
+    at += 1 + static_cast<std::size_t>(station_field_table[i].width);
+  }
+  return fields;
+}();
 
-inline constexpr std::size_t station_line_width = 56;
-inline constexpr std::size_t station_values = 8;
-// In StationObs order: reals are F8.3, integers I4, each after one blank.
-inline constexpr std::array<LineField, station_values> station_fields{{
-    {1, real_width},
-    {10, real_width},
-    {19, integer_width},
-    {24, integer_width},
-    {29, real_width},
-    {38, integer_width},
-    {43, real_width},
-    {52, integer_width},
-}};
+inline constexpr std::size_t station_line_width =
+    station_fields.back().offset + static_cast<std::size_t>(station_fields.back().width);
+
+constexpr const LineField& columns_of(StationValue value) { return station_fields[index_of(value)]; }
+
+// Every real is an F8.3 and every integer an I4: the fast paths, which
+// read and check fields by whole words, are made for these two fields.
+inline constexpr int real_width = 8;
+inline constexpr int real_decimals = 3;
+inline constexpr int integer_width = 4;
+static_assert(
+    [] {
+      for (const StationField& field : station_field_table) {
+        bool real = field.kind == ValueKind::real;
+        if (field.width != (real ? real_width : integer_width) || field.decimals != (real ? real_decimals : 0)) {
+          return false;
+        }
+      }
+      return true;
+    }(),
+    "the fast paths read F8.3 and I4 fields");
 
 inline constexpr std::size_t hourly_time_line_width = 12;
 inline constexpr std::array<LineField, 3> hourly_time_fields{{{0, 4}, {4, 4}, {8, 4}}};
@@ -65,9 +87,15 @@ constexpr std::size_t time_line_width(bool subhourly) {
 inline constexpr std::size_t line_end_width = 2;
 
 // The bytes of a whole time step: its time line and one line per station.
-constexpr std::size_t time_step_width(bool subhourly, std::int32_t n_stations) {
-  return time_line_width(subhourly) + line_end_width +
-         static_cast<std::size_t>(n_stations) * (station_line_width + line_end_width);
+constexpr std::size_t time_step_width(const StepLayout& layout) {
+  return time_line_width(layout.subhourly) + line_end_width +
+         static_cast<std::size_t>(layout.n_stations) * (station_line_width + line_end_width);
+}
+
+// Where the line of the station at 0-based position `s` starts in a time
+// step's text.
+constexpr std::size_t station_line_offset(bool subhourly, std::size_t s) {
+  return time_line_width(subhourly) + line_end_width + s * (station_line_width + line_end_width);
 }
 
 }  // namespace palbrex::surfdat

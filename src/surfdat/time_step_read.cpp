@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "surfdat/field_text.hpp"
 #include "surfdat/plain_values.hpp"
@@ -25,19 +26,19 @@ constexpr std::array<std::array<char, integer_width>, table_hours> hour_texts = 
 }();
 
 // The hour of an hourly time line whose year and day columns are those of
-// the time line before it (`before`), which was found in the written layout:
-// only the hour field is new, and the line is in the layout when that field
-// is what I4 writes and does not run into the day's last digit. Nothing
-// when the line is not such a line.
-std::optional<std::int32_t> hour_of_held_day(std::string_view line, const HeldLines& held) {
+// the held time line of `before`: only the hour field is new, and the line
+// is in the layout when that field is what I4 writes and does not run into
+// the day's last digit. Nothing when the line is not such a line.
+std::optional<std::int32_t> hour_of_held_day(std::string_view line, const SurfRecord& before) {
   constexpr std::size_t year_day = hourly_time_fields[2].offset;
-  if (line.size() != hourly_time_line_width || held.time_width != hourly_time_line_width ||
-      std::memcmp(line.data(), held.time_text.data(), year_day) != 0) {
+  std::string_view held = before.held_time_line();
+  if (line.size() != hourly_time_line_width || held.size() != hourly_time_line_width ||
+      std::memcmp(line.data(), held.data(), year_day) != 0) {
     return std::nullopt;
   }
   const char* hour = line.data() + year_day;
   // Most often the hour after the one before, compared with its text whole.
-  const std::int32_t next = held.time_read[2] + 1;
+  const std::int32_t next = before.held_time_fields()[2] + 1;
   if (next >= 0 && next < static_cast<std::int32_t>(table_hours) &&
       std::memcmp(hour, hour_texts[static_cast<std::size_t>(next)].data(), integer_width) == 0) {
     return next;
@@ -46,27 +47,10 @@ std::optional<std::int32_t> hour_of_held_day(std::string_view line, const HeldLi
   return integer_field_value<integer_width>(hour);
 }
 
-void take_hour_of_held_day(std::string_view line, std::int32_t hour, const HeldLines& before, SurfRecord& record) {
-  HeldLines& held = record.held;
-  held.time_width = hourly_time_line_width;
-  std::memcpy(held.time_text.data(), line.data(), hourly_time_line_width);
-  held.time_read = before.time_read;
-  held.time_read[2] = hour;
-  record.set_time_line_fields(false, held.time_read);
-}
-
-// A line in the written layout is held as its text, its values unconverted.
-void hold_station_line(std::string_view line, std::int32_t s, SurfRecord& record) {
-  const auto at = static_cast<std::size_t>(s);
-  std::memcpy(record.held.text[at].data(), line.data(), station_line_width);
-  record.held.changed[at] = 0;
-  record.held.stations |= station_bit(s + 1);
-}
-
 }  // namespace
 
 bool read_next_hour_of_held_day(textio::Unit& file, const SurfRecord* before, SurfRecord& record) {
-  const HeldLines& held_before = before != nullptr ? before->held : record.held;
+  const SurfRecord& held_before = before != nullptr ? *before : record;
   std::string_view line;
   std::optional<std::int32_t> hour;
   auto continues = [&](std::string_view text) {
@@ -74,24 +58,28 @@ bool read_next_hour_of_held_day(textio::Unit& file, const SurfRecord* before, Su
     return hour.has_value();
   };
   if (!file.read_line_of_width(hourly_time_line_width, continues, line)) return false;
-  take_hour_of_held_day(line, *hour, held_before, record);
+  record.hold_next_hour(line, held_before, *hour);
   return true;
 }
 
 bool read_next_station_line_in_layout(textio::Unit& file, std::int32_t s, SurfRecord& record) {
   std::string_view line;
   if (!file.read_line_of_width(station_line_width, in_written_layout, line)) return false;
-  hold_station_line(line, s, record);
+  record.hold_line(static_cast<std::size_t>(s), line);
   return true;
+}
+
+void read_formatted_time_step(std::string_view text, const StepLayout& layout, SurfRecord& record) {
+  record.zero_seconds();
+  record.hold_time_line(text.substr(0, time_line_width(layout.subhourly)), layout.subhourly);
+  for (std::size_t s = 0; std::cmp_less(s, layout.n_stations); ++s) {
+    record.hold_line(s, text.substr(station_line_offset(layout.subhourly, s), station_line_width));
+  }
 }
 
 bool read_time_line(std::string_view line, bool subhourly, SurfRecord& record) {
   if (time_line_in_written_layout(line, subhourly)) {
-    // Read straight into place: its fields are stored and loaded one by one.
-    read_written_time_line(line, subhourly, record.held.time_read);
-    copy_time_line(record.held.time_text.data(), line.data(), subhourly);
-    record.held.time_width = line.size();
-    record.set_time_line_fields(subhourly, record.held.time_read);
+    record.hold_time_line(line, subhourly);
     return true;
   }
   std::array<std::int32_t, 8> fields{};
@@ -100,20 +88,19 @@ bool read_time_line(std::string_view line, bool subhourly, SurfRecord& record) {
     if (!values.next(fields[k])) return false;
   }
   if (!values.at_end()) return false;
-  record.held.time_width = 0;
   record.set_time_line_fields(subhourly, fields);
   return true;
 }
 
 bool read_station_line(std::string_view line, std::int32_t s, SurfRecord& record) {
+  const auto at = static_cast<std::size_t>(s);
   if (in_written_layout(line)) {
-    hold_station_line(line, s, record);
+    record.hold_line(at, line);
     return true;
   }
   StationObs obs;
   if (!read_station_values(line, obs)) return false;
-  record.set_station(s + 1, obs);
-  record.held.stations &= ~station_bit(s + 1);
+  record.set_station(at, obs);
   return true;
 }
 

@@ -34,4 +34,9 @@ bool read_next_hour_of_held_day(textio::Unit& file, const SurfRecord* before, Su
 // A station line in the written layout.
 bool read_next_station_line_in_layout(textio::Unit& file, std::int32_t s, SurfRecord& record);
 
+// A time step's text as format_time_step made it, of values that fit the
+// layout (fits_layout), read back without checking it: its lines are held
+// as the text they are.
+void read_formatted_time_step(std::string_view text, const StepLayout& layout, SurfRecord& record);
+
 }  // namespace palbrex::surfdat

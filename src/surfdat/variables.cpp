@@ -4,58 +4,96 @@ namespace palbrex::surfdat {
 
 namespace {
 
-using R = SurfRecord;
+using enum StationValue;
 
-constexpr Field wind_speed{"wind_speed", &R::wind_speed, nullptr, value_bit::wind_speed};
-constexpr Field wind_dir{"wind_dir", &R::wind_dir, nullptr, value_bit::wind_dir};
-constexpr Field cloud_aux{"cloud_aux", nullptr, &R::cloud_aux, value_bit::cloud_aux};
-constexpr Field cloud_cover{"cloud_cover", nullptr, &R::cloud_cover, value_bit::cloud_cover};
-constexpr Field temperature{"temperature", &R::temperature, nullptr, value_bit::temperature};
-constexpr Field rel_humidity{"rel_humidity", nullptr, &R::rel_humidity, value_bit::rel_humidity};
-constexpr Field pressure_field{"pressure", &R::pressure, nullptr, value_bit::pressure};
-
-const std::array<Variable, 5> table = {{
+constexpr std::array<Variable, variable_count> table = {{
     {wind,
      "wind",
+     "Wind",
      "Wind    ",
      "PALBREX: interpolate   Winds  in time for station ID ",
      wind_speed,
-     {{{wind_speed, Fill::real}, {wind_dir, Fill::direction}}},
+     {{{wind_speed, Quantity::level}, {wind_dir, Quantity::direction}}},
      2},
     {temp,
      "temperature",
+     "Temperature",
      "Temp    ",
      "PALBREX: interpolate   Temps  in time for station ID ",
      temperature,
-     {{{temperature, Fill::real}}},
+     {{{temperature, Quantity::level}}},
      1},
     {rhum,
      "humidity",
+     "Relative Humidity",
      "RHum    ",
      "PALBREX: interpolate    RH    in time for station ID ",
      rel_humidity,
-     {{{rel_humidity, Fill::integer}}},
+     {{{rel_humidity, Quantity::level}}},
      1},
     {cloud,
      "clouds",
+     "Clouds",
      "Cloud   ",
      "PALBREX: interpolate   Cloud  in time for station ID ",
      cloud_cover,
-     {{{cloud_cover, Fill::integer}, {cloud_aux, Fill::closing}}},
+     {{{cloud_cover, Quantity::level}, {cloud_aux, Quantity::companion}}},
      2},
-    {pressure,
+    {VarType::pressure,
      "pressure",
      "Pressure",
+     "Pressure",
      "PALBREX: interpolate Pressure in time for station ID ",
-     pressure_field,
-     {{{pressure_field, Fill::real}}},
+     StationValue::pressure,
+     {{{StationValue::pressure, Quantity::level}}},
      1},
 }};
 
+// A variable's number is its place in the table.
+constexpr bool numbered_in_order() {
+  for (std::size_t v = 0; v < variable_count; ++v) {
+    if (static_cast<std::size_t>(table[v].type) != v + 1) return false;
+  }
+  return true;
+}
+static_assert(numbered_in_order(), "variables are numbered 1, 2, ... in table order");
+
+// The menu's names, padded, end in column 21; the number follows.
+constexpr std::size_t menu_name_width = 20;
+
 }  // namespace
 
-const std::array<Variable, 5>& variables() { return table; }
+const std::array<Variable, variable_count>& variables() { return table; }
 
 const Variable& variable(std::int32_t var_type) { return table[static_cast<std::size_t>(var_type - 1)]; }
+
+namespace {
+
+// The items in order, `before_last` between the last two.
+template <class Item>
+std::string listed(Item&& item, std::string_view separator, std::string_view before_last) {
+  std::string text;
+  for (std::size_t v = 0; v < variable_count; ++v) {
+    if (v > 0) text += v + 1 == variable_count ? before_last : separator;
+    text += item(table[v]);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string numbers_text() {
+  return listed([](const Variable& v) { return std::to_string(v.type); }, ",", " or ");
+}
+
+std::string names_text(std::string_view before_last) {
+  return listed([](const Variable& v) { return std::string(v.option_name); }, ", ", before_last);
+}
+
+std::string menu_line(const Variable& variable) {
+  std::string line = " " + std::string(variable.menu_name);
+  line.resize(1 + menu_name_width, ' ');
+  return line + std::to_string(variable.type);
+}
 
 }  // namespace palbrex::surfdat

@@ -4,53 +4,22 @@
 #include <bit>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "surfdat/surf_record.hpp"
-#include "surfdat/written_layout.hpp"
 
 namespace palbrex::surfdat {
 
-// One of the eight values of a station, as the record holds it.
-struct Field {
-  std::string_view name;  // as the change log names it
-  SurfRecord::PerStation<float> SurfRecord::*real = nullptr;
-  SurfRecord::PerStation<std::int32_t> SurfRecord::*integer = nullptr;
-  std::uint8_t bit = 0;  // value_bit
-
-  // Its place among the eight values of a station line.
-  [[nodiscard]] std::size_t position() const { return static_cast<std::size_t>(std::countr_zero(bit)); }
-  // Its value at the station at 0-based position `s`: of a held station,
-  // read from its line unless set since.
-  [[nodiscard]] float real_value(const SurfRecord& record, std::size_t s) const {
-    return record.in_held_line(s, bit) ? real_in_written_layout(record.held_line(s), position()) : (record.*real)[s];
-  }
-  [[nodiscard]] std::int32_t integer_value(const SurfRecord& record, std::size_t s) const {
-    return record.in_held_line(s, bit) ? integer_in_written_layout(record.held_line(s), position())
-                                       : (record.*integer)[s];
-  }
-  // Sets it, a real field's or an integer field's.
-  void set_real(SurfRecord& record, std::size_t s, float value) const {
-    (record.*real)[s] = value;
-    record.value_changed(s, bit);
-  }
-  void set_integer(SurfRecord& record, std::size_t s, std::int32_t value) const {
-    (record.*integer)[s] = value;
-    record.value_changed(s, bit);
-  }
-};
-
-// How a field of a filled stretch gets its values.
-enum class Fill : std::uint8_t {
-  real,       // the straight line from the last value to the closing one
-  direction,  // the same, the shorter way round the circle
-  integer,    // the straight line, rounded half away from zero
-  closing,    // the closing time step's value throughout
-};
+// What a value that a variable owns measures, which tells a fill how to
+// find it: a reading on a straight scale, an angle on the circle, or a
+// value that only goes with the tested one (the ceiling with the cover),
+// taken whole from where the other values come from.
+enum class Quantity : std::uint8_t { level, direction, companion };
 
 struct OwnedField {
-  Field field;
-  Fill fill;
+  StationValue value;
+  Quantity quantity;
 };
 
 // What a variable of the run means: the value that decides a gap, the values
@@ -58,23 +27,38 @@ struct OwnedField {
 struct Variable {
   VarType type;
   std::string_view option_name;    // on the command line and in the change log
+  std::string_view menu_name;      // the dialogue's list of variables
   std::string_view summary_label;  // 8 characters, the list file's summary
   std::string_view added_comment;  // 53 characters, the output header's new comment
-  Field tested;
+  StationValue tested;
   std::array<OwnedField, 2> owned_fields;
   std::size_t owned_count;
 
   [[nodiscard]] std::span<const OwnedField> owned() const { return {owned_fields.data(), owned_count}; }
   // Whether the tested value of the station at 0-based position `s` is
   // there; of a held station, seen in its line without converting it.
-  [[nodiscard]] bool present(const SurfRecord& record, std::size_t s) const {
-    if (record.in_held_line(s, tested.bit)) return !missing_in_written_layout(record.held_line(s), tested.position());
-    return tested.real != nullptr ? !is_missing((record.*tested.real)[s]) : !is_missing((record.*tested.integer)[s]);
-  }
+  [[nodiscard]] bool present(const SurfRecord& record, std::size_t s) const { return !record.missing(tested, s); }
 };
 
-// The five variables, in the order of their numbers 1-5.
-const std::array<Variable, 5>& variables();
+// The variables, in the order of their numbers 1, 2, ...: everything keyed
+// by variable is sized by this count and named from this table.
+inline constexpr std::size_t variable_count = 5;
+const std::array<Variable, variable_count>& variables();
+
+// Whether var_type is the number of a variable.
+inline bool valid_var_type(std::int32_t var_type) {
+  return var_type >= 1 && static_cast<std::size_t>(var_type) <= variable_count;
+}
+
+// The variables' numbers as the list file's report of a bad one says them:
+// "1,2,3,4 or 5".
+std::string numbers_text();
+// Their option names, as the command line's help and errors say them,
+// `before_last` between the last two: "wind, temperature, humidity, clouds
+// or pressure" for " or ".
+std::string names_text(std::string_view before_last);
+// The dialogue's line for a variable: " Wind                1".
+std::string menu_line(const Variable& variable);
 
 // The variable of a valid var_type (1-5).
 const Variable& variable(std::int32_t var_type);

@@ -1,9 +1,6 @@
 #include "surfdat/written_layout.hpp"
 
-#include <cstdint>
-
 #include "surfdat/column_classes.hpp"
-#include "surfdat/field_text.hpp"
 #include "surfdat/time_step_layout.hpp"
 
 namespace palbrex::surfdat {
@@ -74,44 +71,6 @@ bool in_written_layout(std::string_view station_line) {
   Columns minus_zero = (c.minus & ((c.zero & integer_units) >> 1)) |
                        (c.minus & ((c.zero & real_units) >> 1) & (c.zero >> 3) & (c.zero >> 4) & (c.zero >> 5));
   return placed && (blank_after_other | minus_not_before_digit | minus_after_other | leading_zero | minus_zero) == 0;
-}
-
-namespace {
-
-// The value in thousandths, at most 9999999, converted as the general
-// rules convert a plain decimal: its digits divided by 10^3, one rounding.
-float real_field(const char* field) {
-  // The four columns before the point and the four from it (the point reads
-  // as a zero digit) are the integer part and the thousandths.
-  static_assert(real_width == 8 && real_decimals == 3);
-  std::array<FieldDigits, 2> parts = four_column_pair_digits(field);
-  float magnitude = thousandths_to_float(parts[0].number * 1000 + parts[1].number);
-  return parts[0].minus ? -magnitude : magnitude;
-}
-
-std::int32_t integer_field(const char* field) { return integer_field_value<integer_width>(field); }
-
-}  // namespace
-
-float real_in_written_layout(std::string_view station_line, std::size_t position) {
-  return real_field(station_line.data() + station_fields[position].offset);
-}
-
-std::int32_t integer_in_written_layout(std::string_view station_line, std::size_t position) {
-  return integer_field(station_line.data() + station_fields[position].offset);
-}
-
-void read_written_values(std::string_view station_line, std::uint8_t values, SurfRecord& r, std::size_t s) {
-  const char* line = station_line.data();
-  const auto& f = station_fields;
-  if ((values & value_bit::wind_speed) != 0) r.wind_speed[s] = real_field(line + f[0].offset);
-  if ((values & value_bit::wind_dir) != 0) r.wind_dir[s] = real_field(line + f[1].offset);
-  if ((values & value_bit::cloud_aux) != 0) r.cloud_aux[s] = integer_field(line + f[2].offset);
-  if ((values & value_bit::cloud_cover) != 0) r.cloud_cover[s] = integer_field(line + f[3].offset);
-  if ((values & value_bit::temperature) != 0) r.temperature[s] = real_field(line + f[4].offset);
-  if ((values & value_bit::rel_humidity) != 0) r.rel_humidity[s] = integer_field(line + f[5].offset);
-  if ((values & value_bit::pressure) != 0) r.pressure[s] = real_field(line + f[6].offset);
-  if ((values & value_bit::obs_code) != 0) r.obs_code[s] = integer_field(line + f[7].offset);
 }
 
 }  // namespace palbrex::surfdat

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace palbrex::textio::os {
@@ -67,32 +68,60 @@ std::optional<FileId> identity(Handle handle);
 
 // Reads what is there, up to `size` bytes; got is 0 at the end of the file.
 Failure read(Handle handle, char* into, std::size_t size, std::size_t& got);
+// The same from byte `offset` of the file, leaving the file's place as it
+// was.
+Failure read_at(Handle handle, std::uint64_t offset, char* into, std::size_t size, std::size_t& got);
 // Writes all `size` bytes.
 Failure write(Handle handle, const char* from, std::size_t size);
 Failure seek(Handle handle, std::uint64_t offset);
 Failure close(Handle handle);
 
-// A file written under no name, or a temporary one, in the directory of
-// the file it is to replace, and put in its place whole at the end.
-struct Replacement {
-  Handle handle = no_handle;
-  std::string target;     // the file replaced: the name, its links followed
-  std::string resolved;   // the same, from the root: two names of one file compare equal
-  int slot = -1;          // the temporary name's place in the table the signal (Ctrl-C) handler empties
-  bool target_existed = false;
-  unsigned mode = 0;      // the replaced file's permissions
+// Where a name leads, links followed: its directory, as a file, and its
+// last name there. Two names of one place are one file, also before the
+// file exists, and however long the directory's name from the root is.
+struct Place {
+  FileId directory;
+  std::string base;
+  bool operator==(const Place&) const = default;
 };
 
-// The name a replacement of `name` would be put under: links followed,
-// the directory made absolute.
-std::string replaced_path(const std::string& name);
+// A file written under no name, or a hidden temporary one, in the directory
+// of the file it is to replace, and put in its place whole at the end. The
+// files of a run are put in place as one set, in steps: each is flushed
+// (its bytes on disk), then each is made ready (a hidden name, closed), and
+// until then every target is as it was; then all are renamed over their
+// targets back to back (commit_replacements); last their directories are
+// synced, which can fail but cannot undo the renames.
+struct Replacement {
+  Handle handle = no_handle;     // the new file, open until it is made ready
+  Handle directory = no_handle;  // the target's directory, open until it is synced (POSIX only)
+  std::string target;            // the file replaced: the name, its links followed
+  Place place;                   // where the target is
+  int slot = -1;                 // the hidden name's place in the table the ending-signal (Ctrl-C) handler empties
+  bool target_existed = false;
+  unsigned mode = 0;             // the replaced file's permissions
+};
 
 // Starts a replacement of `name`, which must be a regular file or missing.
 // An existing file that this process may not write is refused here.
 Failure begin_replacement(const std::string& name, Replacement& replacement);
-// Syncs the file, gives it its mode and its name, and syncs the directory.
-Failure finish_replacement(Replacement& replacement);
-// Leaves the named file as it was: the new one goes, with any temporary name.
+// Syncs the new file's bytes to disk and gives it the target's mode.
+Failure flush_replacement(Replacement& replacement);
+// Gives the flushed file its hidden name beside the target, if it has none
+// yet, and closes it; the target is untouched. On Windows a target that
+// another program holds open is refused here.
+Failure ready_replacement(Replacement& replacement);
+// Renames every ready replacement of `set` over its target, in order and
+// back to back, with the ending signals held from the first rename to the
+// last. `renamed` counts those put in place: after a failure, the ones
+// before the replacement that failed; it and those after it keep their
+// hidden names, for abandon_replacement to remove.
+Failure commit_replacements(std::span<Replacement* const> set, std::size_t& renamed);
+// Syncs the directory of a committed replacement, so that its new name
+// outlives a system crash, and closes it. A failure here leaves the new
+// file in place all the same.
+Failure sync_replaced_directory(Replacement& replacement);
+// Leaves the named file as it was: the new one goes, with any hidden name.
 void abandon_replacement(Replacement& replacement) noexcept;
 
 // The directory for scratch files: TMP when it names a directory, else

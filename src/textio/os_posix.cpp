@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "textio/os.hpp"
@@ -20,17 +21,21 @@ namespace {
 
 // ---------------------------------------------------------------- signals
 //
-// Temporary names that exist on disk are kept in a fixed table, so the
-// handler of an ending signal can remove them with async-signal-safe calls
-// only. The ending signals are held while a name is made or taken away with
-// its table entry, so the handler never sees the two disagree.
+// Hidden names that exist on disk are kept in a fixed table, each as its
+// directory's descriptor and its name there, so the handler of an ending
+// signal can remove them with unlinkat, which is async-signal-safe. The
+// ending signals are held while a name is made or taken away with its table
+// entry, so the handler never sees the two disagree.
 
 struct TemporaryName {
   volatile std::sig_atomic_t used = 0;
-  char path[PATH_MAX + 1] = {};
+  int directory = -1;
+  char name[NAME_MAX + 1] = {};
 };
-// Two replaced files and a scratch file at most are open at once.
-TemporaryName temporary_names[4];
+// A run replaces three files at most (the new file, the list file and the
+// change log), each with one hidden name; a scratch file is never named
+// while the ending signals are let through.
+TemporaryName temporary_names[3];
 
 constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -57,7 +62,7 @@ class EndingSignalsHeld {
 
 extern "C" void end_on_signal(int signal_number) {
   for (TemporaryName& name : temporary_names) {
-    if (name.used != 0) ::unlink(name.path);
+    if (name.used != 0) ::unlinkat(name.directory, name.name, 0);
   }
   // The signal's own ending, so the caller sees what stopped the run.
   std::signal(signal_number, SIG_DFL);
@@ -68,25 +73,33 @@ extern "C" void end_on_signal(int signal_number) {
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-// A free table entry, or -1; call with the ending signals held.
-int claim_temporary_name(const std::string& path) {
-  if (path.size() > PATH_MAX) return -1;
+// A free table entry for `name` in `directory`, or -1; call with the ending
+// signals held.
+int claim_temporary_name(int directory, const std::string& name) {
+  if (name.size() > NAME_MAX) return -1;
   for (int slot = 0; slot < static_cast<int>(std::size(temporary_names)); ++slot) {
-    TemporaryName& name = temporary_names[slot];
-    if (name.used != 0) continue;
-    std::memcpy(name.path, path.c_str(), path.size() + 1);
-    name.used = 1;
+    TemporaryName& entry = temporary_names[slot];
+    if (entry.used != 0) continue;
+    std::memcpy(entry.name, name.c_str(), name.size() + 1);
+    entry.directory = directory;
+    entry.used = 1;
     return slot;
   }
   return -1;
 }
 
+// Forgets the entry, the name left as it is; call with the ending signals held.
+void release_temporary_name(int& slot) {
+  if (slot < 0) return;
+  temporary_names[slot].used = 0;
+  slot = -1;
+}
+
 // Removes the name and its entry; call with the ending signals held.
 void drop_temporary_name(int& slot) {
   if (slot < 0) return;
-  ::unlink(temporary_names[slot].path);
-  temporary_names[slot].used = 0;
-  slot = -1;
+  ::unlinkat(temporary_names[slot].directory, temporary_names[slot].name, 0);
+  release_temporary_name(slot);
 }
 
 // ------------------------------------------------------------------ files
@@ -122,56 +135,30 @@ bool unnamed_files_refused(int error) { return error == EOPNOTSUPP || error == E
 
 Failure failed(const char* call) { return {call, errno}; }
 
-// The start of a temporary name beside `target`: hidden, and with the
-// target's name cut so that what follows it (a process number and a count,
-// or XXXXXX) still fits the system's limit on a name.
-std::string temporary_stem(const std::string& target) {
-  constexpr std::size_t room_after = 20;
+// The hidden name of a file that is to replace `target`, the Nth tried:
+// `.NAME.palbrex-PID-N`, the target's name cut so that the whole still
+// fits the system's limit on a name.
+std::string hidden_name(const std::string& target, unsigned attempt) {
+  constexpr std::size_t room_after = 20;  // the process number and the count
   constexpr std::string_view tag = ".palbrex-";
   std::string base = base_of(target).substr(0, NAME_MAX - 1 - tag.size() - room_after);
-  return joined(directory_of(target), "." + base + std::string(tag));
+  return "." + base + std::string(tag) + std::to_string(::getpid()) + "-" + std::to_string(attempt);
 }
 
-// A file made from `pattern` (ending in XXXXXX) under a new name, which is
-// put in the table; call with the ending signals held.
-Failure make_named_temporary(const std::string& pattern, Handle& handle, int& slot) {
-  slot = claim_temporary_name(pattern);
-  if (slot < 0) return {"mkstemp", ENAMETOOLONG};
-  handle = ::mkostemp(temporary_names[slot].path, O_CLOEXEC);
-  if (handle >= 0) return {};
-  Failure failure = failed("mkstemp");
-  temporary_names[slot].used = 0;
-  slot = -1;
-  return failure;
-}
-
-// Gives the unnamed file a temporary name in the target's directory and
-// renames it over the target; with the ending signals held.
-Failure name_over(Replacement& replacement, const std::string& linked_from) {
-  std::string base = temporary_stem(replacement.target);
+// Gives the replacement a hidden name beside its target, put in the table:
+// `make` makes a file of that name in the target's directory and returns 0,
+// or fails with EEXIST when the name is taken, and the next one is tried.
+// Call with the ending signals held.
+template <class Make>
+Failure give_hidden_name(Replacement& replacement, const char* call, Make make) {
   for (unsigned attempt = 0;; ++attempt) {
-    std::string path = base + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-    replacement.slot = claim_temporary_name(path);
-    if (replacement.slot < 0) return {"linkat", ENAMETOOLONG};
-    if (::linkat(AT_FDCWD, linked_from.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
-    Failure failure = failed("linkat");
-    temporary_names[replacement.slot].used = 0;
-    replacement.slot = -1;
+    replacement.slot = claim_temporary_name(replacement.directory, hidden_name(replacement.target, attempt));
+    if (replacement.slot < 0) return {call, EMFILE};
+    if (make(temporary_names[replacement.slot].name) == 0) return {};
+    Failure failure = failed(call);
+    release_temporary_name(replacement.slot);
     if (failure.error != EEXIST) return failure;
   }
-  return {};
-}
-
-Failure sync_directory(const std::string& directory) {
-  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return failed("open");
-  if (::fsync(fd) != 0 && errno != EINVAL) {
-    Failure failure = failed("fsync");
-    ::close(fd);
-    return failure;
-  }
-  if (::close(fd) != 0) return failed("close");
-  return {};
 }
 
 }  // namespace
@@ -240,6 +227,17 @@ Failure read(Handle handle, char* into, std::size_t size, std::size_t& got) {
   }
 }
 
+Failure read_at(Handle handle, std::uint64_t offset, char* into, std::size_t size, std::size_t& got) {
+  for (;;) {
+    ssize_t n = ::pread(handle, into, size, static_cast<off_t>(offset));
+    if (n >= 0) {
+      got = static_cast<std::size_t>(n);
+      return {};
+    }
+    if (errno != EINTR) return failed("pread");
+  }
+}
+
 Failure write(Handle handle, const char* from, std::size_t size) {
   while (size > 0) {
     ssize_t n = ::write(handle, from, size);
@@ -265,38 +263,58 @@ Failure close(Handle handle) {
 
 namespace {
 
+// What the link `path` holds; empty when it is no link.
+std::string link_text(const std::string& path) {
+  std::string text(256, '\0');
+  for (;;) {
+    ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
+    if (n <= 0) return {};
+    // A text that fills the buffer may have been cut.
+    if (static_cast<std::size_t>(n) < text.size()) {
+      text.resize(static_cast<std::size_t>(n));
+      return text;
+    }
+    text.resize(text.size() * 2);
+  }
+}
+
 // The name with its chain of links followed; a chain longer than the
 // system's own limit is left for the open to refuse.
 std::string links_followed(const std::string& name) {
   std::string path = name;
   for (int hop = 0; hop < 40; ++hop) {
-    char target[PATH_MAX];
-    ssize_t n = ::readlink(path.c_str(), target, sizeof target);
-    if (n <= 0) break;
-    std::string link(target, static_cast<std::size_t>(n));
+    std::string link = link_text(path);
+    if (link.empty()) break;
     path = link.starts_with('/') || directory_of(path) == "." ? link : joined(directory_of(path), link);
   }
   return path;
 }
 
-}  // namespace
-
-std::string replaced_path(const std::string& name) {
-  std::string path = links_followed(name);
-  // Only to compare names: the file is reached by the name as given, which
-  // works even where the directory has no absolute name left.
-  std::string directory = directory_of(path);
-  if (char* real = ::realpath(directory.c_str(), nullptr)) {
-    directory = real;
-    std::free(real);
-  }
-  return joined(directory, base_of(path));
+// The replacement's new file and its directory, from the target's
+// directory as named: that works also where the directory's name from the
+// root is longer than the system takes.
+Failure open_new_file(Replacement& replacement) {
+  replacement.directory = ::open(directory_of(replacement.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (replacement.directory < 0) return failed("open");
+  struct stat st {};
+  if (::fstat(replacement.directory, &st) != 0) return failed("fstat");
+  replacement.place = {id_of(st), base_of(replacement.target)};
+  replacement.handle = ::openat(replacement.directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (replacement.handle >= 0) return {};
+  if (!unnamed_files_refused(errno)) return failed("open");
+  // Named from the start: the name is in the table for the whole run.
+  EndingSignalsHeld held;
+  return give_hidden_name(replacement, "open", [&replacement](const char* hidden) {
+    replacement.handle = ::openat(replacement.directory, hidden, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    return replacement.handle >= 0 ? 0 : -1;
+  });
 }
+
+}  // namespace
 
 Failure begin_replacement(const std::string& name, Replacement& replacement) {
   replacement = Replacement{};
   replacement.target = links_followed(name);
-  replacement.resolved = replaced_path(name);
   struct stat st {};
   if (::stat(replacement.target.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return {"open", EISDIR};
@@ -310,43 +328,58 @@ Failure begin_replacement(const std::string& name, Replacement& replacement) {
     // A link loop, say: there is no file to replace, and the name stays.
     return failed("open");
   }
-  std::string directory = directory_of(replacement.target);
-  replacement.handle = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  if (replacement.handle >= 0) return {};
-  if (!unnamed_files_refused(errno)) return failed("open");
-  EndingSignalsHeld held;
-  return make_named_temporary(temporary_stem(replacement.target) + "XXXXXX", replacement.handle, replacement.slot);
+  Failure failure = open_new_file(replacement);
+  if (failure) abandon_replacement(replacement);
+  return failure;
 }
 
-Failure finish_replacement(Replacement& replacement) {
+Failure flush_replacement(Replacement& replacement) {
   if (::fsync(replacement.handle) != 0) return failed("fsync");
   if (::fchmod(replacement.handle, replacement.mode) != 0) return failed("fchmod");
-  {
+  return {};
+}
+
+Failure ready_replacement(Replacement& replacement) {
+  if (replacement.slot < 0) {
+    std::string linked_from = "/proc/self/fd/" + std::to_string(replacement.handle);
     EndingSignalsHeld held;
-    if (replacement.slot < 0) {
-      std::string linked_from = "/proc/self/fd/" + std::to_string(replacement.handle);
-      bool named = !replacement.target_existed && ::linkat(AT_FDCWD, linked_from.c_str(), AT_FDCWD,
-                                                           replacement.target.c_str(), AT_SYMLINK_FOLLOW) == 0;
-      if (!named) {
-        // The target exists (now): a name beside it, then a rename over it.
-        if (!replacement.target_existed && errno != EEXIST) return failed("linkat");
-        if (Failure failure = name_over(replacement, linked_from)) return failure;
-      }
-    }
-    if (replacement.slot >= 0) {
-      if (::rename(temporary_names[replacement.slot].path, replacement.target.c_str()) != 0) {
-        Failure failure = failed("rename");
-        drop_temporary_name(replacement.slot);
-        return failure;
-      }
-      temporary_names[replacement.slot].used = 0;
-      replacement.slot = -1;
-    }
+    Failure failure = give_hidden_name(replacement, "linkat", [&](const char* hidden) {
+      return ::linkat(AT_FDCWD, linked_from.c_str(), replacement.directory, hidden, AT_SYMLINK_FOLLOW);
+    });
+    if (failure) return failure;
   }
   Handle handle = replacement.handle;
   replacement.handle = no_handle;
   if (::close(handle) != 0 && errno != EINTR) return failed("close");
-  return sync_directory(directory_of(replacement.target));
+  return {};
+}
+
+Failure commit_replacements(std::span<Replacement* const> set, std::size_t& renamed) {
+  // Held from the first rename to the last: a signal meanwhile ends the run
+  // once all are in place, never between two of them.
+  EndingSignalsHeld held;
+  for (renamed = 0; renamed < set.size(); ++renamed) {
+    Replacement& replacement = *set[renamed];
+    const TemporaryName& hidden = temporary_names[replacement.slot];
+    if (::renameat(replacement.directory, hidden.name, replacement.directory, replacement.place.base.c_str()) != 0) {
+      return failed("rename");
+    }
+    release_temporary_name(replacement.slot);
+  }
+  return {};
+}
+
+Failure sync_replaced_directory(Replacement& replacement) {
+  Handle directory = replacement.directory;
+  replacement.directory = no_handle;
+  // Some file systems cannot sync a directory, and need not.
+  if (::fsync(directory) != 0 && errno != EINVAL) {
+    Failure failure = failed("fsync");
+    ::close(directory);
+    return failure;
+  }
+  if (::close(directory) != 0 && errno != EINTR) return failed("close");
+  return {};
 }
 
 void abandon_replacement(Replacement& replacement) noexcept {
@@ -354,8 +387,10 @@ void abandon_replacement(Replacement& replacement) noexcept {
     EndingSignalsHeld held;
     drop_temporary_name(replacement.slot);
   }
-  if (replacement.handle >= 0) ::close(replacement.handle);
-  replacement.handle = no_handle;
+  for (Handle* handle : {&replacement.handle, &replacement.directory}) {
+    if (*handle >= 0) ::close(*handle);
+    *handle = no_handle;
+  }
 }
 
 namespace {
@@ -382,12 +417,10 @@ Failure open_scratch(const std::string& directory, Handle& handle, std::string& 
   if (handle >= 0) return {};
   if (!unnamed_files_refused(errno)) return failed("open");
   // Named for a moment only: the name goes before the ending signals are
-  // let through again.
+  // let through again, so it needs no place in the table.
   EndingSignalsHeld held;
-  int slot = -1;
-  if (Failure failure = make_named_temporary(shown, handle, slot)) return failure;
-  shown = temporary_names[slot].path;
-  temporary_names[slot].used = 0;
+  handle = ::mkostemp(shown.data(), O_CLOEXEC);
+  if (handle < 0) return failed("mkstemp");
   if (::unlink(shown.c_str()) != 0) {
     Failure failure = failed("unlink");
     ::close(handle);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <span>
 #include <string>
 
 #include "textio/os.hpp"
@@ -144,7 +145,9 @@ struct TemporaryName {
   volatile LONG used = 0;
   wchar_t path[MAX_PATH * 4] = {};
 };
-// Two replaced files and a scratch file at most are open at once.
+// A run replaces three files at most (the new file, the list file and the
+// change log), each named from the start, and a scratch file holds an entry
+// while it is made.
 TemporaryName temporary_names[4];
 
 int claim_temporary_name(const std::wstring& path) {
@@ -159,14 +162,28 @@ int claim_temporary_name(const std::wstring& path) {
   return -1;
 }
 
-void drop_temporary_name(int& slot) {
+// Forgets the entry, the name left as it is.
+void release_temporary_name(int& slot) {
   if (slot < 0) return;
-  ::DeleteFileW(temporary_names[slot].path);
   ::InterlockedExchange(&temporary_names[slot].used, 0);
   slot = -1;
 }
 
+void drop_temporary_name(int& slot) {
+  if (slot < 0) return;
+  ::DeleteFileW(temporary_names[slot].path);
+  release_temporary_name(slot);
+}
+
+// Whether the files of the run are being put in place, or the run is
+// ending on a console event: the two never overlap, so an ending never
+// falls between two replacements.
+enum : LONG { running = 0, committing = 1, ending = 2 };
+volatile LONG replacing_state = running;
+
 BOOL WINAPI end_on_console_event(DWORD) {
+  // Replacements under way are let finish first.
+  while (::InterlockedCompareExchange(&replacing_state, ending, running) == committing) ::Sleep(1);
   for (TemporaryName& name : temporary_names) {
     if (name.used == 1) ::DeleteFileW(name.path);
   }
@@ -209,8 +226,7 @@ Failure make_temporary(const std::string& stem, DWORD access, DWORD share, DWORD
     HANDLE file = ::CreateFileW(path.c_str(), access, share, nullptr, CREATE_NEW, flags, nullptr);
     if (file != INVALID_HANDLE_VALUE) return as_descriptor(file, 0, handle);
     Failure failure = failed("CreateFileW");
-    ::InterlockedExchange(&temporary_names[slot].used, 0);
-    slot = -1;
+    release_temporary_name(slot);
     if (failure.error != EEXIST || attempt >= 1000) return failure;
   }
 }
@@ -305,25 +321,48 @@ Failure seek(Handle handle, std::uint64_t offset) {
   return {};
 }
 
+Failure read_at(Handle handle, std::uint64_t offset, char* into, std::size_t size, std::size_t& got) {
+  // The file's place is kept and put back, so output goes on where it was.
+  LARGE_INTEGER none{};
+  LARGE_INTEGER place{};
+  if (!::SetFilePointerEx(native(handle), none, &place, FILE_CURRENT)) return failed("SetFilePointerEx");
+  if (Failure failure = seek(handle, offset)) return failure;
+  Failure failure = read(handle, into, size, got);
+  if (!::SetFilePointerEx(native(handle), place, nullptr, FILE_BEGIN) && !failure) return failed("SetFilePointerEx");
+  return failure;
+}
+
 Failure close(Handle handle) {
   if (::_close(handle) != 0) return {"CloseHandle", errno};
   return {};
 }
 
-std::string replaced_path(const std::string& name) {
-  std::wstring full = full_path(wide(name));
-  // Names differ only in case and separators as spelt, not as files.
-  ::CharUpperBuffW(full.data(), static_cast<DWORD>(full.size()));
-  for (wchar_t& c : full) {
-    if (c == L'/') c = L'\\';
-  }
-  return narrow(full);
+namespace {
+
+// Where the full name `full` leads: its folder as a file, and its last name
+// in upper case, as Windows compares names.
+Failure place_of(const std::wstring& full, Place& place) {
+  std::size_t start = full.find_last_of(L"/\\");
+  if (start == std::wstring::npos) return {"CreateFileW", ENOENT};
+  // "C:\" keeps its separator; "C:\dir\" loses it.
+  std::wstring folder = full.substr(0, start == 2 && full[1] == L':' ? start + 1 : start);
+  HANDLE file = ::CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return failed("CreateFileW");
+  std::optional<FileId> id = id_of(file);
+  ::CloseHandle(file);
+  if (!id) return {"GetFileInformationByHandle", EIO};
+  std::wstring base = full.substr(start + 1);
+  ::CharUpperBuffW(base.data(), static_cast<DWORD>(base.size()));
+  place = {*id, narrow(base)};
+  return {};
 }
+
+}  // namespace
 
 Failure begin_replacement(const std::string& name, Replacement& replacement) {
   replacement = Replacement{};
   replacement.target = name;
-  replacement.resolved = replaced_path(name);
   std::wstring target = wide(name);
   if (is_directory(target)) return {"CreateFileW", EISDIR};
   // An existing file must be one this process could write where it is.
@@ -335,6 +374,7 @@ Failure begin_replacement(const std::string& name, Replacement& replacement) {
   } else if (DWORD error = ::GetLastError(); error != ERROR_FILE_NOT_FOUND) {
     return {"CreateFileW", error_number_of(error)};
   }
+  if (Failure failure = place_of(full_path(target), replacement.place)) return failure;
   std::string made;
   // Shared for deleting, so a Ctrl-C can take the name away while it is open.
   return make_temporary(joined(directory_of(name), base_of(name) + ".palbrex-"), GENERIC_READ | GENERIC_WRITE,
@@ -345,8 +385,9 @@ Failure begin_replacement(const std::string& name, Replacement& replacement) {
 namespace {
 
 // Whether a program holds the old file open without letting it go, which
-// keeps it from being replaced. Asked before any replacing call, so that none
-// starts and leaves a half-done step behind; the last error then says why.
+// keeps it from being replaced. Asked of every file of the set before any
+// replacing call, so that none starts and leaves a half-done set behind; the
+// last error then says why.
 bool held_by_another_program(const std::wstring& target) {
   HANDLE old_file = ::CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, 0, nullptr);
@@ -355,19 +396,13 @@ bool held_by_another_program(const std::wstring& target) {
   return false;
 }
 
-}  // namespace
-
-Failure finish_replacement(Replacement& replacement) {
-  if (!::FlushFileBuffers(native(replacement.handle))) return failed("FlushFileBuffers");
-  Handle handle = replacement.handle;
-  replacement.handle = no_handle;
-  if (Failure failure = close(handle)) return failure;
+// Puts one ready replacement in place.
+Failure commit_replacement(Replacement& replacement) {
   const wchar_t* temporary = temporary_names[replacement.slot].path;
   std::wstring target = full_path(wide(replacement.target));
   // ReplaceFileW keeps what the old file had besides its bytes (its
   // attributes, its security); it fails with FILE_NOT_FOUND when the old
   // file has gone in the meantime, and a plain move does then.
-  if (replacement.target_existed && held_by_another_program(target)) return replace_failed("ReplaceFileW");
   bool replaced = replacement.target_existed &&
                   ::ReplaceFileW(target.c_str(), temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
   // UNABLE_TO_MOVE_REPLACEMENT: the old file is gone already, the new one
@@ -379,14 +414,48 @@ Failure finish_replacement(Replacement& replacement) {
     Failure failure = replace_failed("MoveFileExW");
     if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
       // The only copy left: it keeps its name beside the old one's.
-      ::InterlockedExchange(&temporary_names[replacement.slot].used, 0);
-      replacement.slot = -1;
+      release_temporary_name(replacement.slot);
       failure.call = "ReplaceFileW; the old file is gone and the new one keeps its temporary name beside it";
     }
     return failure;
   }
-  ::InterlockedExchange(&temporary_names[replacement.slot].used, 0);
-  replacement.slot = -1;
+  release_temporary_name(replacement.slot);
+  return {};
+}
+
+}  // namespace
+
+Failure flush_replacement(Replacement& replacement) {
+  if (!::FlushFileBuffers(native(replacement.handle))) return failed("FlushFileBuffers");
+  return {};
+}
+
+Failure ready_replacement(Replacement& replacement) {
+  Handle handle = replacement.handle;
+  replacement.handle = no_handle;
+  if (Failure failure = close(handle)) return failure;
+  if (replacement.target_existed && held_by_another_program(full_path(wide(replacement.target)))) {
+    return replace_failed("ReplaceFileW");
+  }
+  return {};
+}
+
+Failure commit_replacements(std::span<Replacement* const> set, std::size_t& renamed) {
+  renamed = 0;
+  // A console event that came first ends the run with every old file.
+  if (::InterlockedCompareExchange(&replacing_state, committing, running) != running) return {"ReplaceFileW", EINTR};
+  struct Done {
+    ~Done() { ::InterlockedExchange(&replacing_state, running); }
+  } done;
+  for (; renamed < set.size(); ++renamed) {
+    if (Failure failure = commit_replacement(*set[renamed])) return failure;
+  }
+  return {};
+}
+
+Failure sync_replaced_directory(Replacement&) {
+  // Windows offers no sync of a folder's entries; the moves are asked to be
+  // written through instead.
   return {};
 }
 
@@ -415,7 +484,7 @@ Failure open_scratch(const std::string& directory, Handle& handle, std::string& 
   // Deleted by the system when it is closed, however the run ends.
   Failure failure = make_temporary(joined(directory, "palbrex-scratch-"), GENERIC_READ | GENERIC_WRITE, 0,
                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, handle, slot, shown);
-  if (slot >= 0) ::InterlockedExchange(&temporary_names[slot].used, 0);
+  release_temporary_name(slot);
   return failure;
 }
 

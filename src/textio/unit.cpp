@@ -33,7 +33,7 @@ Unit::Unit(Options options)
       replacement_(std::move(options.replacement)) {
   if (replacement_) {
     // The new file stands for the one it replaces, if there is one yet.
-    replaced_path_ = replacement_->resolved;
+    place_ = replacement_->place;
     if (replacement_->target_existed) file_id_ = os::look_up(replacement_->target).id;
   } else {
     file_id_ = os::identity(handle_);
@@ -51,7 +51,7 @@ Unit::~Unit() {
 
 bool Unit::same_file(const Unit& other) const {
   if (file_id_ && file_id_ == other.file_id_) return true;
-  return !replaced_path_.empty() && replaced_path_ == other.replaced_path_;
+  return place_ && place_ == other.place_;
 }
 
 void Unit::fail(Message condition, std::initializer_list<std::string_view> values, std::string_view position) const {
@@ -187,12 +187,10 @@ void Unit::flush() {
   if (handle_ == os::no_handle) {
     // A unit without a file: what is written goes nowhere.
     out_used_ = 0;
-    ++flushes_;
     return;
   }
   os::Failure failure = os::write(handle_, out_buf_.get(), out_used_);
   out_used_ = 0;  // written or lost: a failed write is not tried again
-  ++flushes_;
   if (failure) fail_system(failure.call, failure.error);
 }
 
@@ -212,18 +210,18 @@ void Unit::position(std::int64_t offset) {
   in_eof_ = false;
 }
 
-void Unit::close() {
-  if (closed_) return;
+std::size_t Unit::read_at(std::int64_t offset, char* into, std::size_t n) {
   flush();
-  closed_ = true;
-  os::Failure failure;
-  if (replacement_) {
-    failure = os::finish_replacement(*replacement_);
-    if (failure) os::abandon_replacement(*replacement_);
-  } else if (owns_handle_) {
-    failure = os::close(handle_);
+  std::size_t got = 0;
+  while (got < n) {
+    std::size_t part = 0;
+    if (os::Failure failure = os::read_at(handle_, static_cast<std::uint64_t>(offset) + got, into + got, n - got, part)) {
+      fail_system(failure.call, failure.error);
+    }
+    if (part == 0) break;
+    got += part;
   }
-  if (failure) fail_system(failure.call, failure.error);
+  return got;
 }
 
 }  // namespace palbrex::textio

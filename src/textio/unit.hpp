@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,8 +21,8 @@ namespace palbrex::textio {
 //
 // Output goes on from the file's current place (its start, or just after
 // the last line read). A unit that replaces a file writes a new one, put in
-// place of the old only by a close() that succeeds; a unit that goes away
-// unclosed leaves the old file as it was.
+// place of the old only by a close() or close_together() that succeeds; a
+// unit that goes away unclosed leaves the old file as it was.
 class Unit {
  public:
   struct Options {
@@ -46,11 +47,8 @@ class Unit {
   [[nodiscard]] int number() const { return number_; }
   [[nodiscard]] const std::string& name() const { return name_; }
   // Whether the two units would read or write one file: the same file, or
-  // the same name for a file that does not exist yet.
+  // the same place (directory and name) for a file that does not exist yet.
   [[nodiscard]] bool same_file(const Unit& other) const;
-  [[nodiscard]] std::optional<os::FileId> file_id() const { return file_id_; }
-  // The name a replacement is put under; empty for other units.
-  [[nodiscard]] const std::string& replaced_path() const { return replaced_path_; }
 
   [[nodiscard]] UnitLabel label() const { return {number_, name_}; }
 
@@ -122,20 +120,6 @@ class Unit {
   // Called at the end of every output statement.
   void end_statement();
 
-  // A place in the output, to take the lines written after it once more.
-  struct OutputMark {
-    long flushes;
-    std::size_t used;
-  };
-  [[nodiscard]] OutputMark mark() const { return {flushes_, out_used_}; }
-  // The bytes written since `from` while they are all still buffered (so the
-  // same lines can go to a second file without being formatted again); an
-  // empty view when some of them have been written out already.
-  [[nodiscard]] std::string_view buffered_since(OutputMark from) const {
-    if (from.flushes != flushes_ || !out_buf_) return {};
-    return {out_buf_.get() + from.used, out_used_ - from.used};
-  }
-
   // Writes out buffered output and goes back to the first line.
   void rewind() { read_from(0); }
   // The same from byte `offset`, the lines read from there counted from 1.
@@ -143,15 +127,31 @@ class Unit {
   // Writes out buffered output and goes to byte `offset` of the file, where
   // the next line is read or written.
   void position(std::int64_t offset);
+  // Writes out buffered output, then reads up to n bytes from byte `offset`
+  // into `into`, leaving the place where output goes on as it was. Returns
+  // the bytes read: fewer only at the end of the file.
+  std::size_t read_at(std::int64_t offset, char* into, std::size_t n);
   // Writes out buffered output; a failure ends the run.
   void write_out() { flush(); }
   // Writes out buffered output, puts a replacement in place of the file it
-  // replaces and releases the file; every failure ends the run.
+  // replaces and releases the file; every failure ends the run. The same as
+  // close_together() of this unit alone.
   void close();
+
+  friend void close_together(std::span<Unit* const> units);
 
  private:
   void make_room(std::size_t n);
   void flush();
+  // The steps of close_together: a unit that replaces nothing is closed and
+  // false returned; the new file of one that does is synced.
+  bool sync_new_file();
+  // Gives the synced new file its hidden name.
+  void name_new_file();
+  // The new files of `replacing` renamed over their targets, back to back.
+  static void rename_together(std::span<Unit* const> replacing);
+  // Their directories synced; the files stay in place whatever this does.
+  static void sync_directories(std::span<Unit* const> replacing);
   bool fill_input();
 
   int number_;
@@ -163,13 +163,12 @@ class Unit {
   std::optional<os::Replacement> replacement_;
   bool closed_ = false;
   std::optional<os::FileId> file_id_;
-  std::string replaced_path_;
+  std::optional<os::Place> place_;  // where a replacement is put
 
   // Output: bytes [0, out_used_) of out_buf_ are waiting to be written.
   std::unique_ptr<char[]> out_buf_;
   std::size_t out_capacity_ = 0;
   std::size_t out_used_ = 0;
-  long flushes_ = 0;
 
   // Input: bytes [in_pos_, in_end_) of in_buf_ are read but not yet used.
   std::unique_ptr<char[]> in_buf_;
@@ -181,5 +180,15 @@ class Unit {
   std::uint64_t read_end_ = 0;       // just after the last line read
   bool read_since_written_ = false;  // writing must start after that line
 };
+
+// Closes `units` (null entries are skipped) and puts the files they replace
+// in place as one set: every file written out and synced, every unit that
+// replaces nothing closed, and every new file given its hidden name first;
+// only then are the new files renamed over the old ones, in the order of
+// `units`, and their directories synced. A failure before the first rename
+// leaves every old file; a rename that fails leaves the files before it new
+// and the rest old; a directory that cannot be synced leaves every file new.
+// Each ends the run, the diagnostic saying which files are new.
+void close_together(std::span<Unit* const> units);
 
 }  // namespace palbrex::textio

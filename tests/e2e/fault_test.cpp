@@ -10,6 +10,7 @@
 // created when the row says so. Expected bytes are worked out by hand from
 // the record layouts, as in cases/.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -124,6 +125,7 @@ struct FaultCase {
   std::vector<EnvSetting> env = {};
   bool as_nobody = false;               // the run is made by the unprivileged user 65534
   bool stdout_full = false;             // standard output is a full device
+  bool stderr_full = false;             // standard error is a full device
   bool stdout_into_head = false;        // standard output is a pipe into `head -c 100`
   bool scratch_on_small_tmpfs = false;  // TMP is a 16 KiB tmpfs
   // The given FIFO of this name is read during the run, up to this many
@@ -137,7 +139,10 @@ struct FaultCase {
   std::string full_tmpfs = {};
   std::string waiting_for = {};  // skipped until this change to the program is made
   bool tmp_locked = false;       // the run's own /tmp, writable by root only
-  int interrupt_with = 0;        // sent 100 ms after the scratch file appears
+  int interrupt_with = 0;        // sent 20 ms after the scratch file appears
+  // This empty directory of the working directory is removed as soon as the
+  // scratch file appears.
+  std::string remove_in_gap = {};
   // The console as pipes: once standard output has shown this text, its
   // reading end is closed and then answers_after_close are typed.
   std::string close_console_after = {};
@@ -218,10 +223,10 @@ std::string answers(std::string_view output_name = "out.dat") {
 }
 
 // A gap that is held whole until it closes and holds more than the few MB
-// kept in memory, so its time steps go to a scratch file: 10000 missing
+// kept in memory, so its time steps go to a scratch file: 40000 missing
 // time steps, and a limit that lets the stretch be filled.
-constexpr std::size_t scratch_gap = 10000;
-std::string answers_holding_scratch_gap() { return "in.dat\nout.dat\n14742\n10001\n2\n"; }
+constexpr std::size_t scratch_gap = 40000;
+std::string answers_holding_scratch_gap() { return "in.dat\nout.dat\n14742\n40001\n2\n"; }
 
 // (2A16,A64), (I4) of 1+1, (A80), (A53,I8), (A8), (8I6), (I8).
 std::vector<std::string> header_out(std::string_view comment_line = comment) {
@@ -703,15 +708,41 @@ std::vector<FaultCase> fault_cases() {
                .scratch_on_small_tmpfs = true,
                .expect = ends_in_gap({"No space left on device", "errno 28", "(unit 101"})});
 
-  // Interrupted in the middle of a held gap of 300000 time steps.
+  // Interrupted in the middle of a held gap of a million time steps: the
+  // scratch file appears after some 50000 of them.
+  const Given million_step_gap = made_file("in.dat", [] { return surf_input(1000000); });
   for (auto [name, sig] : {std::pair{"interrupted_by_sigint", SIGINT}, std::pair{"interrupted_by_sigterm", SIGTERM},
                            std::pair{"interrupted_by_sigkill", SIGKILL}}) {
     FaultCase c{.name = name,
-                .given = {made_file("in.dat", [] { return surf_input(300000); })},
-                .answers = "in.dat\nout.dat\n14742\n300001\n2\n",
+                .given = {million_step_gap},
+                .answers = "in.dat\nout.dat\n14742\n1000001\n2\n",
                 .interrupt_with = sig};
     c.expect.signal = sig;
     c.expect.scratch_in = "{scratch}";
+    t.push_back(c);
+  }
+  // The list file's directory removed while the run holds its gap: the list
+  // file cannot be named there, and the output, written and synced by then,
+  // is not put in place either.
+  {
+    FaultCase c{.name = "list_directory_removed_during_the_run",
+                .given = {million_step_gap, file("out.dat", old_output), directory("listdir")},
+                .arguments = {"-q", "-s", "14742", "-l", "1000001", "-t", "temperature", "--list=listdir/out.lst",
+                              "in.dat", "out.dat"},
+                .remove_in_gap = "listdir"};
+    c.expect = refused(12, {"No such file or directory", "linkat", "(unit 7, file 'listdir/out.lst')"});
+    c.expect.unchecked = {"listdir"};
+    c.expect.scratch_in = "{scratch}";
+    t.push_back(c);
+  }
+  // The summary line meets a full standard error once every file is in
+  // place: the run has done its work, and ends with status 0.
+  {
+    FaultCase c{.name = "summary_line_on_full_stderr",
+                .given = {input},
+                .arguments = {"-s", "14742", "-l", "5", "-t", "temperature", "in.dat", "out.dat"},
+                .stderr_full = true};
+    c.expect = works();
     t.push_back(c);
   }
 
@@ -858,7 +889,8 @@ ChildEnd decode(int wait_status) {
   int out = console[1] >= 0 ? console[1]
             : c.stdout_full ? ::open((logs / "full").c_str(), O_WRONLY)
                             : ::open((logs / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  int err = ::open((logs / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int err = c.stderr_full ? ::open((logs / "full").c_str(), O_WRONLY)
+                          : ::open((logs / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (in < 0 || out < 0 || err < 0) give_up("fail", "opening the console files");
   if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) give_up("fail", "dup2");
   if (chdir(work.c_str()) != 0) give_up("fail", "chdir to the working directory");
@@ -912,7 +944,8 @@ TEST_P(FaultRun, Run) {
   if (c.address_space_limit > 0 && sanitized_build) {
     GTEST_SKIP() << "a sanitizer's shadow memory does not fit under ulimit -v";
   }
-  bool needs_root = c.as_nobody || c.tmp_locked || c.scratch_on_small_tmpfs || !c.full_tmpfs.empty() || c.stdout_full;
+  bool needs_root = c.as_nobody || c.tmp_locked || c.scratch_on_small_tmpfs || !c.full_tmpfs.empty() || c.stdout_full ||
+                    c.stderr_full;
   for (const Given& g : c.given) needs_root = needs_root || g.kind == Given::Kind::full_device;
   if (needs_root && geteuid() != 0) {
     GTEST_SKIP() << "needs root: to run the program as user 65534 (nobody), to mount a tmpfs or to make a device";
@@ -973,7 +1006,7 @@ TEST_P(FaultRun, Run) {
     }
   }
   write_bytes(logs / "stdin", c.answers);
-  if (c.stdout_full) {
+  if (c.stdout_full || c.stderr_full) {
     ASSERT_EQ(mknod((logs / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
   }
 
@@ -1102,9 +1135,9 @@ TEST_P(FaultRun, Run) {
   int wait_status = 0;
   bool reaped = false;
   auto reap_now = [&] { return reaped = reaped || waitpid(pid, &wait_status, WNOHANG) == pid; };
-  bool killed_in_gap = false;
-  if (setup_failure.empty() && c.interrupt_with != 0) {
-    // Wait for the gap to open, then let it run on for 100 ms.
+  // A signal or a removal waits for the gap to open.
+  bool acted_in_gap = false;
+  if (setup_failure.empty() && (c.interrupt_with != 0 || !c.remove_in_gap.empty())) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     bool opened = false;
     while (!opened && !reap_now() && std::chrono::steady_clock::now() < deadline) {
@@ -1113,10 +1146,13 @@ TEST_P(FaultRun, Run) {
       opened = watch.collect(expected_place);
     }
     if (opened && !reaped) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (!c.remove_in_gap.empty()) {
+        EXPECT_EQ(::rmdir((work / c.remove_in_gap).c_str()), 0) << std::strerror(errno);
+      }
+      if (c.interrupt_with != 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
       if (!reap_now()) {
-        killed_in_gap = true;
-        kill(pid, c.interrupt_with);
+        acted_in_gap = true;
+        if (c.interrupt_with != 0) kill(pid, c.interrupt_with);
       }
     }
   }
@@ -1182,8 +1218,11 @@ TEST_P(FaultRun, Run) {
   std::vector<std::string> err_lines = lines_of(err);
 
   // How the run ended.
+  if (c.interrupt_with != 0 || !c.remove_in_gap.empty()) {
+    EXPECT_TRUE(acted_in_gap) << "the run was not still in its gap when the scratch file appeared (and 20 ms after, "
+                                 "for a signal)";
+  }
   if (expect.signal != 0) {
-    EXPECT_TRUE(killed_in_gap) << "the run was not still in its gap 100 ms after the scratch file appeared";
     EXPECT_EQ(end.signal, expect.signal) << "exited: " << end.exited << " status " << end.status << "\n" << err;
   } else {
     EXPECT_TRUE(end.exited) << "ended by signal " << end.signal << "\nstderr:\n" << err;
@@ -1385,6 +1424,137 @@ TEST(SameOutput, TwoRunsAtOnceLeaveOneWholeFile) {
     EXPECT_EQ(names, (std::set<std::string>{"in0.dat", "in1.dat", "answers0", "answers1", "console0", "console1",
                                             "scratch", "out.dat", "out.dat.lst"}));
   }
+}
+
+}  // namespace
+
+// --------------------------------------------------------------------------
+// Two names of one file in a working directory deeper than the longest
+// path the system takes
+// --------------------------------------------------------------------------
+
+namespace {
+
+// The names in the directory open as `dir`.
+std::set<std::string> names_at(int dir) {
+  std::set<std::string> names;
+  DIR* listing = fdopendir(::dup(dir));
+  if (listing == nullptr) return names;
+  rewinddir(listing);  // the descriptor shares its place with `dir`, left at the end by a listing before
+  while (dirent* entry = readdir(listing)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.insert(name);
+  }
+  closedir(listing);
+  return names;
+}
+
+// Removes everything in the directory open as `dir`, by names relative to it.
+void empty_directory(int dir) {
+  for (const std::string& name : names_at(dir)) {
+    if (::unlinkat(dir, name.c_str(), 0) == 0) continue;
+    int sub = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(sub, 0) << name << ": " << std::strerror(errno);
+    empty_directory(sub);
+    ::close(sub);
+    EXPECT_EQ(::unlinkat(dir, name.c_str(), AT_REMOVEDIR), 0) << name << ": " << std::strerror(errno);
+  }
+}
+
+// A directory under `top` whose name from the root is longer than PATH_MAX:
+// made one level at a time, each named from the level above, and removed
+// the same way.
+class DeepDirectory {
+ public:
+  explicit DeepDirectory(const fs::path& top) : top_(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    const std::string level(200, 'd');
+    int above = top_;
+    for (std::size_t length = top.string().size(); length <= PATH_MAX; length += 1 + level.size()) {
+      EXPECT_EQ(::mkdirat(above, level.c_str(), 0755), 0) << std::strerror(errno);
+      above = ::openat(above, level.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      levels_.push_back(above);
+    }
+  }
+  DeepDirectory(const DeepDirectory&) = delete;
+  DeepDirectory& operator=(const DeepDirectory&) = delete;
+  ~DeepDirectory() {
+    empty_directory(top_);
+    for (int level : levels_) ::close(level);
+    ::close(top_);
+  }
+  [[nodiscard]] int fd() const { return levels_.back(); }
+
+ private:
+  int top_;
+  std::vector<int> levels_;
+};
+
+// Runs the program with `arguments` in the directory open as `dir`, its
+// standard input `in` and its standard error `err`; returns its status.
+int run_in(int dir, const std::vector<std::string>& arguments, const fs::path& in, const fs::path& err,
+           const fs::path& scratch) {
+  std::vector<char*> argv = {const_cast<char*>("palbrex")};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int in_fd = ::open(in.c_str(), O_RDONLY);
+    int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fchdir(dir) != 0 || in_fd < 0 || err_fd < 0 || dup2(in_fd, 0) < 0 || dup2(err_fd, 1) < 0 ||
+        dup2(err_fd, 2) < 0) {
+      _exit(127);
+    }
+    setenv("TMP", scratch.c_str(), 1);
+    execv(PALBREX_BINARY, argv.data());
+    _exit(127);
+  }
+  return status_of(pid);
+}
+
+// The change log or the list file named through a sub-directory and back
+// is the output, however long the working directory's name from the root:
+// refused (status 8), nothing made.
+TEST(DeepWorkingDirectory, TwoNamesOfOneNewFileAreOneFile) {
+  RunDir root;
+  write_bytes(root.path / "answers", "");
+  fs::create_directory(root.path / "short");
+  int short_dir = ::open((root.path / "short").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(short_dir, 0);
+  DeepDirectory deep(root.path);
+  struct Row {
+    std::string second_name;  // the option that names the second file
+    std::string output;
+    std::string refused;  // the unit of the second file
+  };
+  const std::vector<Row> rows = {
+      {"--log=sub/../o.dat", "o.dat", "(unit 11, file 'sub/../o.dat')"},
+      {"--list=sub/../p.dat", "p.dat", "(unit 7, file 'sub/../p.dat')"},
+  };
+  for (auto [where, dir] : {std::pair{"a short directory", short_dir}, std::pair{"a deep directory", deep.fd()}}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(where) + ", " + row.second_name);
+      int in = ::openat(dir, "in.dat", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      ASSERT_GE(in, 0) << std::strerror(errno);
+      const std::string input = surf_input(1);
+      ASSERT_EQ(::write(in, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+      ::close(in);
+      ASSERT_TRUE(::mkdirat(dir, "sub", 0755) == 0 || errno == EEXIST);
+      int status =
+          run_in(dir, {"-q", "-s", "14742", "-l", "5", "-t", "temperature", row.second_name, "in.dat", row.output},
+                 root.path / "answers", root.path / "stderr", root.path / "scratch");
+      std::string err = read_bytes(root.path / "stderr");
+      EXPECT_EQ(status, 8) << err;
+      std::string first_line = err.substr(0, err.find('\n'));
+      EXPECT_NE(first_line.find("already open as unit 10 ('" + row.output + "')"), std::string::npos) << err;
+      EXPECT_NE(first_line.find(row.refused), std::string::npos) << err;
+      EXPECT_EQ(names_at(dir), (std::set<std::string>{"in.dat", "sub"}));
+      int sub = ::openat(dir, "sub", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      EXPECT_TRUE(names_at(sub).empty());
+      ::close(sub);
+      EXPECT_TRUE(fs::is_empty(root.path / "scratch"));
+    }
+  }
+  ::close(short_dir);
 }
 
 }  // namespace

@@ -266,11 +266,13 @@ std::vector<WindowsCase> windows_cases() {
        .status = 12,
        .first_line = {in_use, "ReplaceFileW", "(unit 10, file 'out.dat')"},
        .output_replaced = false},
-      // The output goes in place first; the list file, held, stays old.
+      // The files go in place as one set: the list file, held, keeps the new
+      // output from being put in place too.
       {.name = "list_held_open_by_another_program",
        .held_open = "out.dat.lst",
        .status = 12,
-       .first_line = {in_use, "ReplaceFileW", "(unit 7, file 'out.dat.lst')"}},
+       .first_line = {in_use, "ReplaceFileW", "(unit 7, file 'out.dat.lst')"},
+       .output_replaced = false},
       // Written where it is, at the end of the run: no list file follows.
       {.name = "output_on_a_full_device",
        .output_name = "full",

@@ -1,5 +1,6 @@
-// The gap tracker fed time steps directly: what it answers for each, and
-// the values its fill plan gives, as the record layout writes them.
+// The gap tracker with the linear fill, fed time steps directly: what it
+// answers for each, what becomes of each stretch, and the values its fill
+// gives, as the record layout writes them.
 
 #include "gapfill/gap_tracker.hpp"
 
@@ -8,13 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "gapfill/fill_rules.hpp"
 #include "surfdat/variables.hpp"
 #include "textio/output_edits.hpp"
 
 namespace {
 
 using palbrex::gapfill::GapTracker;
+using palbrex::gapfill::Outcome;
 using palbrex::surfdat::SurfRecord;
+using V = palbrex::surfdat::StationValue;
 using Answer = GapTracker::Answer;
 
 constexpr float M = 9999.0F;
@@ -23,13 +27,13 @@ constexpr int MI = 9999;
 // A time step whose station 1 (position 0) has these values.
 SurfRecord step(float speed, float direction, int aux, int cover, float temperature, int humidity, float pressure) {
   SurfRecord r;
-  r.wind_speed[0] = speed;
-  r.wind_dir[0] = direction;
-  r.cloud_aux[0] = aux;
-  r.cloud_cover[0] = cover;
-  r.temperature[0] = temperature;
-  r.rel_humidity[0] = humidity;
-  r.pressure[0] = pressure;
+  r.set(V::wind_speed, 0, speed);
+  r.set(V::wind_dir, 0, direction);
+  r.set(V::cloud_aux, 0, aux);
+  r.set(V::cloud_cover, 0, cover);
+  r.set(V::temperature, 0, temperature);
+  r.set(V::rel_humidity, 0, humidity);
+  r.set(V::pressure, 0, pressure);
   return r;
 }
 
@@ -47,7 +51,7 @@ std::string f83(float value) {
 }
 
 GapTracker tracker(int var_type, int hour_limit) {
-  return GapTracker(palbrex::surfdat::variable(var_type), 0, hour_limit);
+  return palbrex::gapfill::track_series({hour_limit}, palbrex::surfdat::variable(var_type), 0);
 }
 
 std::vector<Answer> feed_all(GapTracker& t, const std::vector<SurfRecord>& steps) {
@@ -60,9 +64,12 @@ std::vector<Answer> feed_all(GapTracker& t, const std::vector<SurfRecord>& steps
   return answers;
 }
 
-// The stretch's time steps with the plan applied.
+// The stretch's time steps with the fill applied to the missing ones; the
+// last, the closing one, stays as read.
 std::vector<SurfRecord> filled(const GapTracker& t, std::vector<SurfRecord> stretch) {
-  for (std::size_t i = 0; i < stretch.size(); ++i) t.plan().apply(stretch[i], static_cast<std::int32_t>(i + 1));
+  for (std::size_t i = 0; i + 1 < stretch.size(); ++i) {
+    t.decision().fill->apply(stretch[i], static_cast<std::int32_t>(i + 1));
+  }
   return stretch;
 }
 
@@ -73,9 +80,9 @@ TEST(GapTracker, TemperatureWithinTheLimitIsFilled) {
   EXPECT_EQ(feed_all(t, steps), (std::vector{Answer::pass, Answer::hold, Answer::hold, Answer::fill}));
   EXPECT_EQ(t.stretch_length(), 3);
   std::vector<SurfRecord> out = filled(t, {steps[1], steps[2], steps[3]});
-  EXPECT_EQ(f83(out[0].temperature[0]), "275.900");
-  EXPECT_EQ(f83(out[1].temperature[0]), "276.400");
-  EXPECT_EQ(f83(out[2].temperature[0]), "276.900");
+  EXPECT_EQ(f83(out[0].real(V::temperature, 0)), "275.900");
+  EXPECT_EQ(f83(out[1].real(V::temperature, 0)), "276.400");
+  EXPECT_EQ(f83(out[2].real(V::temperature, 0)), "276.900");
   EXPECT_FALSE(t.stretch_open());
 }
 
@@ -83,14 +90,14 @@ TEST(GapTracker, PressureWithinTheLimitIsFilledAndNothingElseChanges) {
   // 1013.2 -> 1010.2 over three steps: D = -3.0, S = -1.0.
   GapTracker t = tracker(5, 3);
   std::vector<SurfRecord> steps = {pressure(1013.2F), pressure(M), pressure(M), pressure(1010.2F)};
-  steps[2].temperature[0] = M;  // another variable's gap is not this series'
+  steps[2].set(V::temperature, 0, M);  // another variable's gap is not this series'
   EXPECT_EQ(feed_all(t, steps), (std::vector{Answer::pass, Answer::hold, Answer::hold, Answer::fill}));
   std::vector<SurfRecord> out = filled(t, {steps[1], steps[2], steps[3]});
-  EXPECT_EQ(f83(out[0].pressure[0]), "1012.200");
-  EXPECT_EQ(f83(out[1].pressure[0]), "1011.200");
-  EXPECT_EQ(f83(out[2].pressure[0]), "1010.200");
-  EXPECT_EQ(out[1].temperature[0], M);
-  EXPECT_EQ(out[0].temperature[0], 280.0F);
+  EXPECT_EQ(f83(out[0].real(V::pressure, 0)), "1012.200");
+  EXPECT_EQ(f83(out[1].real(V::pressure, 0)), "1011.200");
+  EXPECT_EQ(f83(out[2].real(V::pressure, 0)), "1010.200");
+  EXPECT_EQ(out[1].real(V::temperature, 0), M);
+  EXPECT_EQ(out[0].real(V::temperature, 0), 280.0F);
 }
 
 TEST(GapTracker, AGapThatGrowsPastTheLimitIsReleasedAtOnce) {
@@ -112,9 +119,9 @@ TEST(GapTracker, WindGoesTheShortWayRoundThroughNorth) {
   std::vector<SurfRecord> steps = {wind(2, 350), wind(M, M), wind(M, 355), wind(5, 20)};
   EXPECT_EQ(feed_all(t, steps), (std::vector{Answer::pass, Answer::hold, Answer::hold, Answer::fill}));
   std::vector<SurfRecord> out = filled(t, {steps[1], steps[2], steps[3]});
-  EXPECT_EQ(f83(out[0].wind_speed[0]) + " " + f83(out[0].wind_dir[0]), "3.000 360.000");
-  EXPECT_EQ(f83(out[1].wind_speed[0]) + " " + f83(out[1].wind_dir[0]), "4.000 10.000");
-  EXPECT_EQ(f83(out[2].wind_speed[0]) + " " + f83(out[2].wind_dir[0]), "5.000 20.000");
+  EXPECT_EQ(f83(out[0].real(V::wind_speed, 0)) + " " + f83(out[0].real(V::wind_dir, 0)), "3.000 360.000");
+  EXPECT_EQ(f83(out[1].real(V::wind_speed, 0)) + " " + f83(out[1].real(V::wind_dir, 0)), "4.000 10.000");
+  EXPECT_EQ(f83(out[2].real(V::wind_speed, 0)) + " " + f83(out[2].real(V::wind_dir, 0)), "5.000 20.000");
 }
 
 TEST(GapTracker, WindDirectionMissingAtEitherEndIsNotFilled) {
@@ -137,14 +144,14 @@ TEST(GapTracker, HumidityRoundsHalvesAwayFromZero) {
   std::vector<SurfRecord> steps = {humidity(80), humidity(MI), humidity(MI), humidity(85)};
   feed_all(t, steps);
   std::vector<SurfRecord> out = filled(t, {steps[1], steps[2], steps[3]});
-  EXPECT_EQ((std::vector{out[0].rel_humidity[0], out[1].rel_humidity[0], out[2].rel_humidity[0]}),
+  EXPECT_EQ((std::vector{out[0].integer(V::rel_humidity, 0), out[1].integer(V::rel_humidity, 0), out[2].integer(V::rel_humidity, 0)}),
             (std::vector{82, 83, 85}));
   // 80 -> 81 over two: X = 0.5 rounds to 1 for both.
   GapTracker half = tracker(3, 5);
   std::vector<SurfRecord> two = {humidity(80), humidity(MI), humidity(81)};
   feed_all(half, two);
   std::vector<SurfRecord> halves = filled(half, {two[1], two[2]});
-  EXPECT_EQ(halves[0].rel_humidity[0], 81);
+  EXPECT_EQ(halves[0].integer(V::rel_humidity, 0), 81);
 }
 
 TEST(GapTracker, CloudTakesTheClosingCeilingThroughout) {
@@ -152,9 +159,9 @@ TEST(GapTracker, CloudTakesTheClosingCeilingThroughout) {
   std::vector<SurfRecord> steps = {cloud(10, 4), cloud(MI, MI), cloud(12, 8)};
   EXPECT_EQ(feed_all(t, steps), (std::vector{Answer::pass, Answer::hold, Answer::fill}));
   std::vector<SurfRecord> out = filled(t, {steps[1], steps[2]});
-  EXPECT_EQ(out[0].cloud_cover[0], 6);
-  EXPECT_EQ(out[0].cloud_aux[0], 12);
-  EXPECT_EQ(out[1].cloud_aux[0], 12);
+  EXPECT_EQ(out[0].integer(V::cloud_cover, 0), 6);
+  EXPECT_EQ(out[0].integer(V::cloud_aux, 0), 12);
+  EXPECT_EQ(out[1].integer(V::cloud_aux, 0), 12);
 }
 
 TEST(GapTracker, ALeadingGapHasNoValueBeforeItAndIsLeft) {
@@ -170,6 +177,39 @@ TEST(GapTracker, AGapOpenAtTheEndIsReleased) {
   EXPECT_EQ(t.finish(), Answer::release);
   EXPECT_FALSE(t.stretch_open());
   EXPECT_EQ(t.finish(), Answer::pass);
+}
+
+TEST(GapTracker, SaysWhyAStretchIsLeftFirstReasonFirst) {
+  // A start with the file comes before any other reason, then the length,
+  // then the end of the input, then a missing value at an end.
+  constexpr int temperature = 2;
+  constexpr int wind_type = 1;
+  struct Row {
+    int var_type;
+    std::vector<SurfRecord> steps;
+    int limit;
+    bool at_end;
+    Outcome outcome;
+  };
+  const std::vector<Row> rows = {
+      {temperature, {temp(M), temp(M), temp(281)}, 5, false, Outcome::leading},
+      {temperature, {temp(M), temp(M), temp(M), temp(M)}, 2, true, Outcome::leading},
+      {temperature, {temp(280), temp(M), temp(M), temp(281)}, 3, false, Outcome::filled},
+      {temperature, {temp(280), temp(M), temp(M), temp(281)}, 2, false, Outcome::too_long},
+      {temperature, {temp(280), temp(M), temp(M)}, 2, true, Outcome::too_long},
+      {temperature, {temp(280), temp(M), temp(M)}, 5, true, Outcome::open_at_end},
+      {wind_type, {wind(2, M), wind(M, M), wind(5, 20)}, 5, false, Outcome::end_value_missing},
+      {wind_type, {wind(2, 350), wind(M, M), wind(5, M)}, 5, false, Outcome::end_value_missing},
+      {wind_type, {wind(2, M), wind(M, M), wind(M, M), wind(5, 20)}, 2, false, Outcome::too_long},
+  };
+  for (const Row& row : rows) {
+    GapTracker t = tracker(row.var_type, row.limit);
+    feed_all(t, row.steps);
+    if (row.at_end) t.finish();
+    EXPECT_FALSE(t.stretch_open());
+    EXPECT_EQ(t.decision().outcome, row.outcome) << "limit " << row.limit << ", " << row.steps.size() << " steps";
+    EXPECT_EQ(t.decision().fill != nullptr, row.outcome == Outcome::filled);
+  }
 }
 
 TEST(GapTracker, OverlappingGapsOfTwoSeriesAnswerEachForItself) {

@@ -12,7 +12,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "surfdat/records.hpp"
@@ -45,43 +44,24 @@ struct StepShape {
   bool change_compared = false;
 };
 
-// Calls visit(value_bit, values) with each of the record's eight arrays of
-// station values, in file order.
-template <class Record, class Visit>
-void for_each_station_value(Record& r, Visit visit) {
-  namespace bit = surfdat::value_bit;
-  visit(bit::wind_speed, r.wind_speed);
-  visit(bit::wind_dir, r.wind_dir);
-  visit(bit::cloud_aux, r.cloud_aux);
-  visit(bit::cloud_cover, r.cloud_cover);
-  visit(bit::temperature, r.temperature);
-  visit(bit::rel_humidity, r.rel_humidity);
-  visit(bit::pressure, r.pressure);
-  visit(bit::obs_code, r.obs_code);
-}
-
 // The change of StepShape::change_compared, on the values a shape compares: each
 // value read as the program reads it (from a held line unless set since),
 // and set as the program sets it, marked as changed.
 inline void change_compared_values(surfdat::SurfRecord& r, const StepShape& shape) {
-  surfdat::SurfRecord read = r;
-  read.release_held_from(1);
   for (std::size_t s = 0; s < static_cast<std::size_t>(shape.n_stations); ++s) {
-    const std::int32_t stn_index = static_cast<std::int32_t>(s) + 1;
-    if ((shape.compared & surfdat::station_bit(stn_index)) == 0) continue;
-    for_each_station_value(read, [&](std::uint8_t bit, auto& values) {
-      if ((shape.compared_values & bit) == 0) return;
-      r.value_changed(s, bit);
-      if constexpr (std::is_same_v<decltype(values[s] + 0), float>) {
-        values[s] = values[s] * 2.0F - 1.0F;
+    if ((shape.compared & surfdat::station_bit(static_cast<std::int32_t>(s) + 1)) == 0) continue;
+    surfdat::for_each_station_value([&](auto v) {
+      if ((shape.compared_values & surfdat::value_bit(v)) == 0) return;
+      if constexpr (surfdat::field_of(v).kind == surfdat::ValueKind::real) {
+        r.set(v, s, r.real(v, s) * 2.0F - 1.0F);
       } else {
-        values[s] = values[s] / 2 + 1;
+        r.set(v, s, r.integer(v, s) / 2 + 1);
       }
     });
-    // The values not changed are those of the held line still.
-    r.set_station(stn_index, read.station(stn_index));
   }
 }
+
+inline surfdat::StepLayout layout_of(const StepShape& shape) { return {shape.subhourly, shape.n_stations}; }
 
 // A descriptor of an anonymous file holding `bytes`, at its start.
 inline int memory_file(std::string_view bytes) {
@@ -102,19 +82,22 @@ inline std::string file_bytes(int fd) {
 }
 
 // A held station's values are read from its line, as the program reads them.
-inline std::string step_values(const surfdat::SurfRecord& record, const StepShape& shape) {
-  surfdat::SurfRecord r = record;
-  r.release_held_from(1);
+inline std::string step_values(const surfdat::SurfRecord& r, const StepShape& shape) {
   std::string values;
   auto add = [&values](const auto& value) { values.append(reinterpret_cast<const char*>(&value), sizeof value); };
-  for (auto field : {r.beg_year, r.beg_jday, r.beg_hour, r.beg_sec, r.end_year, r.end_jday, r.end_hour, r.end_sec}) {
+  const surfdat::TimeFields& t = r.time();
+  for (auto field : {t.beg_year, t.beg_jday, t.beg_hour, t.beg_sec, t.end_year, t.end_jday, t.end_hour, t.end_sec}) {
     add(field);
   }
-  for (std::int32_t stn_index = 1; stn_index <= shape.n_stations; ++stn_index) {
-    if ((shape.compared & surfdat::station_bit(stn_index)) == 0) continue;
-    const auto s = static_cast<std::size_t>(stn_index - 1);
-    for_each_station_value(r, [&](std::uint8_t bit, const auto& station_values) {
-      if ((shape.compared_values & bit) != 0) add(station_values[s]);
+  for (std::size_t s = 0; s < static_cast<std::size_t>(shape.n_stations); ++s) {
+    if ((shape.compared & surfdat::station_bit(static_cast<std::int32_t>(s) + 1)) == 0) continue;
+    surfdat::for_each_station_value([&](auto v) {
+      if ((shape.compared_values & surfdat::value_bit(v)) == 0) return;
+      if constexpr (surfdat::field_of(v).kind == surfdat::ValueKind::real) {
+        add(r.real(v, s));
+      } else {
+        add(r.integer(v, s));
+      }
     });
   }
   return values;
@@ -165,30 +148,29 @@ inline PathOutcome general_path(std::string_view input, const StepShape& shape) 
       [&shape](textio::Unit& in, surfdat::SurfRecord& r, const surfdat::SurfRecord* previous) {
         if (previous != nullptr) r = *previous;
         textio::Doing doing("in rds, reading a time step");
-        r.beg_sec = 0;
-        r.end_sec = 0;
+        r.zero_seconds();
         textio::FreeReader read(in, textio::FreeReader::AtEnd::branch);
-        bool time_line_read = surfdat::read_time_step_items(read, shape.subhourly, true, 0, shape.n_stations, r);
+        bool time_line_read = surfdat::read_time_step_items(read, layout_of(shape), true, 0, r);
         if (read.finish()) return true;
         if (read.began()) surfdat::fail_cut_short(in, shape.subhourly, r, time_line_read);
         return false;
       },
       [&shape](textio::Unit& out, const surfdat::SurfRecord& r) {
-        surfdat::write_time_step_general(shape.subhourly, shape.n_stations, out, r);
+        surfdat::write_time_step_general(layout_of(shape), out, r);
       });
 }
 
 // rds and wrs as the program calls them.
 inline PathOutcome fast_path(std::string_view input, const StepShape& shape) {
-  std::int32_t subhourly = shape.subhourly ? 1 : 0;
+  const surfdat::StepLayout layout = layout_of(shape);
   return copy_steps(
       input, shape,
       [&](textio::Unit& in, surfdat::SurfRecord& r, const surfdat::SurfRecord* previous) {
         std::int32_t end_of_file = 0;
-        surfdat::rds(subhourly, shape.n_stations, in, r, end_of_file, previous);
+        surfdat::rds(layout, in, r, end_of_file, previous);
         return end_of_file == 0;
       },
-      [&](textio::Unit& out, const surfdat::SurfRecord& r) { surfdat::wrs(subhourly, shape.n_stations, out, r); });
+      [&](textio::Unit& out, const surfdat::SurfRecord& r) { surfdat::wrs(layout, out, r); });
 }
 
 }  // namespace palbrex::testing_support

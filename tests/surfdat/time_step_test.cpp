@@ -206,9 +206,11 @@ TEST(TimeStepFastPath, GeneralFormsReadAndWriteAsTheGeneralRules) {
 // as the general rules write it: the same values and bytes either way, a
 // changed value fitting its field or not.
 TEST(TimeStepFastPath, HeldValuesReadAndChangeAsTheGeneralRules) {
-  namespace bit = value_bit;
-  const std::uint8_t value_sets[] = {every_value, bit::wind_speed | bit::wind_dir, bit::temperature,
-                                     bit::cloud_cover | bit::cloud_aux, bit::obs_code | bit::rel_humidity};
+  using V = StationValue;
+  const std::uint8_t value_sets[] = {
+      every_value, static_cast<std::uint8_t>(value_bit(V::wind_speed) | value_bit(V::wind_dir)),
+      value_bit(V::temperature), static_cast<std::uint8_t>(value_bit(V::cloud_cover) | value_bit(V::cloud_aux)),
+      static_cast<std::uint8_t>(value_bit(V::obs_code) | value_bit(V::rel_humidity))};
   std::vector<FileCase> cases(std::begin(file_cases), std::end(file_cases));
   cases.push_back({"held_lines",
                    {false, 2, 0},
@@ -253,13 +255,12 @@ TEST(TimeStepFastPath, ChangedValueOfAHeldStationIsWrittenAnew) {
       Unit out({.number = 10, .name = "out", .handle = out_fd, .owns_handle = false});
       SurfRecord record;
       std::int32_t end_of_file = 0;
-      rds(0, 2, in, record, end_of_file);
+      rds({false, 2}, in, record, end_of_file);
       ASSERT_TRUE(record.holds(1));
-      if (release) record.release_held(2);
+      if (release) record.release_held(1);
       EXPECT_EQ(record.holds(1), !release);
-      record.temperature[1] = -1.25F;
-      record.value_changed(1, value_bit::temperature);
-      wrs(0, 2, out, record);
+      record.set(StationValue::temperature, 1, -1.25F);
+      wrs({false, 2}, out, record);
       out.close();
     }
     EXPECT_EQ(testing_support::file_bytes(out_fd), "1995   1   1\r\n" + canonical + "\r\n" + canonical.substr(0, 29) +
@@ -307,9 +308,8 @@ TEST(TimeStepFastPath, EveryF8_3TextWritesBackAsItself) {
     if (t % 97 == 0 || t > 9990000 || t < -999000) {
       line.replace(29, 8, text, 8);
       ASSERT_TRUE(in_written_layout(line)) << line;
-      SurfRecord held;
-      read_written_values(line, value_bit::temperature, held, 0);
-      ASSERT_EQ(std::memcmp(held.temperature.data(), &read, sizeof read), 0) << t;
+      float held = real_in_written_layout(line, StationValue::temperature);
+      ASSERT_EQ(std::memcmp(&held, &read, sizeof read), 0) << t;
     }
   }
 }

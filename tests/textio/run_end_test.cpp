@@ -119,9 +119,10 @@ TEST(MemoryFailure, NamesWhereItHappened) {
   bool failed = false;
   try {
     Doing doing("in rds, reading a time step");
-    std::size_t huge = std::numeric_limits<std::size_t>::max() / 4;
-    auto block = std::make_unique<char[]>(huge);
-    block[0] = 1;
+    // A call of the allocation function itself, of a size the compiler
+    // cannot see: a new-expression that is not used may be left out.
+    volatile std::size_t huge = std::numeric_limits<std::size_t>::max() / 4;
+    ::operator delete(::operator new(huge));
   } catch (const std::bad_alloc&) {
     failed = true;
   }

@@ -11,7 +11,9 @@ record layout alone:
   * integers: I4, right-justified.
 Unchanged values come from the input tokens themselves; the interpolated
 values are literals worked out by hand (the arithmetic is written out next
-to each case).  No program code is called.
+to each case), or, for a long stretch, computed here by the same stored
+arithmetic (real_ramp).  A stretch's closing time step is observed data and
+is written as read.  No program code is called.
 
 Input files use LF line ends; every line the program writes ends in CR LF.
 """
@@ -165,6 +167,9 @@ def write_case(name, ids, stn_id, limit, var_type, steps, fills, blocks,
     blocks: list of lists of step numbers, one list per gap block of the
             list file, in the order written."""
     assert name.startswith("gap_")
+    # The closing time step of a stretch keeps its values as read.
+    for block in blocks:
+        assert block[-1] not in fills, name
     hin, hout = header(ids, stn_id, var_type, subhourly)
 
     inp = list(hin)
@@ -244,6 +249,22 @@ def hours(first, last):
     return [("1995", "1", str(h)) for h in range(first, last + 1)]
 
 
+def stored(x):
+    """x rounded to the nearest 32-bit real, as the fill stores a value."""
+    return struct.unpack("<f", struct.pack("<f", x))[0]
+
+
+def real_ramp(last, closing, gap_count):
+    """The F8.3 texts a linear fill writes in the missing time steps
+    1 .. gap_count - 1 between the literals `last` and `closing`: weight
+    1/gap_count, difference and step each stored, then last + i * step
+    stored."""
+    weight = stored(1.0 / gap_count)
+    step = stored(stored(f32(closing) - f32(last)) * weight)
+    values = [stored(f32(last) + i * step) for i in range(1, gap_count)]
+    return [format(Decimal(v).quantize(Decimal("0.001"), rounding=ROUND_HALF_EVEN), "f") for v in values]
+
+
 M = "9999.0"   # missing real
 MI = "9999"    # missing integer
 
@@ -258,7 +279,7 @@ MI = "9999"    # missing integer
 #   S = 1.5 * 0.3333333432674408 = 0.50000001490 -> 0.5
 #   i=1: 275.8999938964844 -> 275.900
 #   i=2: 276.3999938964844 -> 276.400
-#   i=3: 276.8999938964844 -> 276.900
+#   hour 8, the closing record, is written as read: 276.900
 # Station 726 has missing temperatures (hours 5, 7, 9) and missing humidity;
 # station 725 has missing humidity (hour 9) and pressure (hour 7): none of
 # these opens a gap, all are copied.
@@ -277,7 +298,7 @@ write_case(
         (T[4], ["2.4 184.0 30 5 277.0 " + MI + " 1012.9 1",
                 "3.4 204.0 40 6 " + M + " 88 1011.6 1"]),
     ],
-    {2: {1: {"t": "275.900"}}, 3: {1: {"t": "276.400"}}, 4: {1: {"t": "276.900"}}},
+    {2: {1: {"t": "275.900"}}, 3: {1: {"t": "276.400"}}},
     [[2, 3, 4]],
 )
 
@@ -288,7 +309,6 @@ write_case(
 #   weight 0.5; D = 278.0 - 276.899993896484375 = 1.100006103515625
 #   S = 0.5500030517578125
 #   i=1: 277.45001220703125 -> 277.450
-#   i=2: 278.0              -> 278.000
 T = hours(5, 11)
 write_case(
     "gap_temp_too_long", [725, 726], 725, 2, 2,
@@ -301,7 +321,7 @@ write_case(
         (T[5], ["2.0 180.0 30 5 278.0 80 1013.2 1", "3.0 200.0 40 6 274.5 85 1012.0 1"]),
         (T[6], ["2.0 180.0 30 5 278.5 80 1013.2 1", "3.0 200.0 40 6 274.6 85 1012.0 1"]),
     ],
-    {5: {1: {"t": "277.450"}}, 6: {1: {"t": "278.000"}}},
+    {5: {1: {"t": "277.450"}}},
     [[2, 3, 4], [5, 6]],
 )
 
@@ -335,10 +355,8 @@ write_case(
     {
         2: {1: {"ws": "3.000", "wd": "360.000"}},
         3: {1: {"ws": "4.000", "wd": "10.000"}},
-        4: {1: {"ws": "5.000", "wd": "20.000"}},
         6: {1: {"ws": "3.000", "wd": "360.000"}},
         7: {1: {"ws": "2.000", "wd": "350.000"}},
-        8: {1: {"ws": "1.000", "wd": "340.000"}},
     },
     [[2, 3, 4], [6, 7, 8]],
 )
@@ -366,9 +384,7 @@ write_case(
     ],
     {
         2: {1: {"ws": "2.000", "wd": "180.000"}},
-        3: {1: {"ws": "3.000", "wd": "270.000"}},
         4: {1: {"ws": "4.000", "wd": "180.000"}},
-        5: {1: {"ws": "5.000", "wd": "90.000"}},
     },
     [[2, 3], [4, 5]],
 )
@@ -394,7 +410,6 @@ write_case(
     ],
     {
         2: {1: {"ws": "3.000", "wd": "0.000"}},
-        3: {1: {"ws": "3.500", "wd": "359.600"}},
     },
     [[2, 3]],
 )
@@ -427,9 +442,56 @@ write_case(
     ],
     {
         4: {1: {"ws": "5.000", "wd": "100.000"}},
-        5: {1: {"ws": "6.000", "wd": "110.000"}},
     },
     [[2, 3], [4, 5], [6, 7]],
+)
+
+# Wind, limit 2, one station: an observed calm closes a filled gap and is
+# written as read (0.000 0.000); recomputed from the line it would have come
+# back as direction 360.000.
+#   speed 2.0 -> 0.0: D = -2.0, S = -1.0: 1.000
+#   dir 350.0 -> 0.0: D = -350.0 < -180 -> 10.0, S = 5.0: 355.000
+T = hours(1, 4)
+write_case(
+    "gap_wind_calm_closes", [725], 725, 2, 1,
+    [
+        (T[0], ["2.0 350.0 30 5 275.0 80 1013.0 1"]),
+        (T[1], [M + " " + M + " 30 5 275.0 80 1013.0 1"]),
+        (T[2], ["0.0 0.0 30 5 275.0 80 1013.0 1"]),
+        (T[3], ["1.0 90.0 30 5 275.0 80 1013.0 1"]),
+    ],
+    {2: {1: {"ws": "1.000", "wd": "355.000"}}},
+    [[2, 3]],
+)
+
+# Wind, limit 2, one station: a closing direction of 360.0 stays 360.000.
+#   speed 2.0 -> 4.0: D = 2.0, S = 1.0: 3.000
+#   dir 10.0 -> 360.0: D = 350.0 > 180 -> -10.0, S = -5.0: 5.000
+T = hours(1, 3)
+write_case(
+    "gap_wind_closing_north", [725], 725, 2, 1,
+    [
+        (T[0], ["2.0 10.0 30 5 275.0 80 1013.0 1"]),
+        (T[1], [M + " 200.0 30 5 275.0 80 1013.0 1"]),
+        (T[2], ["4.0 360.0 30 5 275.0 80 1013.0 1"]),
+    ],
+    {2: {1: {"ws": "3.000", "wd": "5.000"}}},
+    [[2, 3]],
+)
+
+# Temperature, limit 23, one station: 22 missing hours between 6630.85 and
+# 732.532 (gap_count 23). The line's own end, last + 23 * step stored, is
+# 732.531; the closing record is written as read, 732.532.
+T = hours(0, 24)
+LONG = real_ramp("6630.85", "732.532", 23)
+assert len(LONG) == 22 and LONG[0] == "6374.401" and LONG[-1] == "988.980"
+write_case(
+    "gap_temp_long_closing", [725], 725, 23, 2,
+    [(T[0], ["2.0 180.0 30 5 6630.85 80 1013.0 1"])]
+    + [(T[k], ["2.0 180.0 30 5 " + M + " 80 1013.0 1"]) for k in range(1, 23)]
+    + [(T[23], ["2.0 180.0 30 5 732.532 80 1013.0 1"]), (T[24], ["2.0 180.0 30 5 700.0 80 1013.0 1"])],
+    {k + 2: {1: {"t": LONG[k]}} for k in range(22)},
+    [list(range(2, 25))],
 )
 
 # Relative humidity, limit 3, station 725 (of two).
@@ -457,9 +519,9 @@ write_case(
         (T[8], ["2.0 180.0 30 5 275.0 80 1013.0 1", "3.0 200.0 40 6 274.0 78 1012.0 1"]),
     ],
     {
-        2: {1: {"rh": "82"}}, 3: {1: {"rh": "83"}}, 4: {1: {"rh": "85"}},
-        6: {1: {"rh": "81"}}, 7: {1: {"rh": "81"}},
-        8: {1: {"rh": "80"}}, 9: {1: {"rh": "80"}},
+        2: {1: {"rh": "82"}}, 3: {1: {"rh": "83"}},
+        6: {1: {"rh": "81"}},
+        8: {1: {"rh": "80"}},
     },
     [[2, 3, 4], [6, 7], [8, 9]],
 )
@@ -488,7 +550,6 @@ write_case(
     ],
     {
         2: {1: {"aux": "12", "cc": "6"}},
-        3: {1: {"aux": "12", "cc": "8"}},
     },
     [[2, 3], [5, 6, 7]],
 )
@@ -506,7 +567,7 @@ write_case(
 #        -> 1013.251 (the rounding at the stored points decides this digit)
 #   i=4: 1013.267333984375  -> 1013.267
 #   i=5: 1013.2841796875    -> 1013.284
-#   i=6: 1013.301025390625  -> 1013.301
+#   hour 7 closes it and is written as read: 1013.301
 # Station 725's missing pressure (hour 1) opens nothing.
 T = hours(1, 7)
 P = ["1013.2", M, M, M, M, M, "1013.301"]
@@ -520,7 +581,7 @@ write_case(
     {
         2: {2: {"p": "1013.217"}}, 3: {2: {"p": "1013.234"}},
         4: {2: {"p": "1013.251"}}, 5: {2: {"p": "1013.267"}},
-        6: {2: {"p": "1013.284"}}, 7: {2: {"p": "1013.301"}},
+        6: {2: {"p": "1013.284"}},
     },
     [[2, 3, 4, 5, 6, 7]],
 )
@@ -541,7 +602,7 @@ write_case(
         (T[3], ["2.0 180.0 30 5 " + M + " 80 1013.0 1"]),
         (T[4], ["2.0 180.0 30 5 " + M + " 81 1013.0 1"]),
     ],
-    {2: {1: {"t": "280.500"}}, 3: {1: {"t": "281.000"}}},
+    {2: {1: {"t": "280.500"}}},
     [[2, 3], [4, 5]],
 )
 
@@ -561,7 +622,7 @@ write_case(
         (T[4], ["2.0 180.0 30 5 275.0 74 1013.0 1"]),
         (T[5], ["2.0 180.0 30 5 275.0 75 1013.0 1"]),
     ],
-    {4: {1: {"rh": "72"}}, 5: {1: {"rh": "74"}}},
+    {4: {1: {"rh": "72"}}},
     [[1, 2, 3], [4, 5]],
 )
 
@@ -570,7 +631,6 @@ write_case(
 #   D = 1.0, S = 0.3333333432674408
 #   i=1: 270.3333333432674 -> stored 270.333343505859375 -> 270.333
 #   i=2: 270.6666666865349 -> stored 270.666656494140625 -> 270.667
-#   i=3: 271.0000000298023 -> stored 271.0             -> 271.000
 S = [("2010", "5", "13", str(600 * k), "2010", "5", "13", str(600 * (k + 1)))
      for k in range(5)]
 write_case(
@@ -582,7 +642,7 @@ write_case(
         (S[3], ["2.0 180.0 30 5 271.0 80 1013.0 1"]),
         (S[4], ["2.0 180.0 30 5 271.5 80 1013.0 1"]),
     ],
-    {2: {1: {"t": "270.333"}}, 3: {1: {"t": "270.667"}}, 4: {1: {"t": "271.000"}}},
+    {2: {1: {"t": "270.333"}}, 3: {1: {"t": "270.667"}}},
     [[2, 3, 4]],
     subhourly=True,
 )

@@ -78,6 +78,18 @@ CASES = [
     ("by_without_report", GOOD + ["--by=month", "in.dat", "out.dat"], "palbrex: --by goes with --report only"),
     ("completeness_without_report", GOOD + ["--completeness=90", "in.dat", "out.dat"],
      "palbrex: --completeness goes with --report only"),
+    # An option given twice would have its second value win unseen.
+    ("station_option_twice", ["-s", "14742", "-s", "725", "-l", "5", "-t", "wind", "in.dat", "out.dat"],
+     "palbrex: option '--station' given twice"),
+    ("variable_option_twice", ["-s", "14742", "-l", "5", "-t", "wind", "--variable=temperature", "in.dat", "out.dat"],
+     "palbrex: option '--variable' given twice"),
+    ("limit_option_twice", ["-s", "14742", "-l", "4", "-l", "1", "-t", "wind", "in.dat", "out.dat"],
+     "palbrex: option '--limit' given twice"),
+    ("list_option_twice", GOOD + ["--list=a.lst", "--list=b.lst", "in.dat", "out.dat"],
+     "palbrex: option '--list' given twice"),
+    ("log_option_twice", GOOD + ["--log=a.csv", "--log", "b.csv", "in.dat", "out.dat"],
+     "palbrex: option '--log' given twice"),
+    ("report_option_twice", ["--report", "--report", "in.dat"], "palbrex: option '--report' given twice"),
 ]
 
 for name, arguments, first_line in CASES:
