@@ -115,6 +115,17 @@ void series(JsonWriter& json, const NamedSeries& named, const std::optional<Shar
   json.end_object();
 }
 
+void completeness_asked(JsonWriter& json, const std::optional<Completeness>& completeness) {
+  json.key("completeness");
+  if (!completeness) return json.null();
+  json.begin_object();
+  json.key("by");
+  json.string(name_of(completeness->asked.by));
+  json.key("threshold");
+  json.number(completeness->asked.threshold.text());
+  json.end_object();
+}
+
 }  // namespace
 
 void json_form(const Inventory& inventory, const ReportSink& write) {
@@ -127,17 +138,7 @@ void json_form(const Inventory& inventory, const ReportSink& write) {
   json.key("hour_limit");
   inventory.hour_limit ? json.integer(*inventory.hour_limit) : json.null();
   time_stamps(json, inventory.steps);
-  json.key("completeness");
-  if (inventory.completeness) {
-    json.begin_object();
-    json.key("by");
-    json.string(name_of(inventory.completeness->asked.by));
-    json.key("threshold");
-    json.number(inventory.completeness->asked.threshold.text());
-    json.end_object();
-  } else {
-    json.null();
-  }
+  completeness_asked(json, inventory.completeness);
   std::optional<SharedPeriods> shared;
   if (inventory.completeness)
     shared.emplace(SharedPeriods{*inventory.completeness, period_texts(*inventory.completeness)});
