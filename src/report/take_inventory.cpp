@@ -86,6 +86,7 @@ void scan_station(StationScan& scan, std::size_t s, const surfdat::SurfRecord& r
 void count_in_month(StationScan& scan, std::size_t s, const surfdat::SurfRecord& record,
                     const std::array<bool, variable_count>& present, const TimeStamp& stamp,
                     std::int64_t* month_missing) {
+  // Wind (its speed) and temperature are the first two variables.
   bool joint = present[0] && present[1] && !record.missing(surfdat::StationValue::wind_dir, s);
   scan.joint.add(joint, stamp);
   // Most time steps have every value: only missing ones are counted.
@@ -122,6 +123,7 @@ StepFindings scan_steps(textio::Unit& input, const surfdat::HeaderFacts& header,
     if (end_of_file != 0) break;
     TimeStamp stamp = stamp_of(record);
     steps.add(stamp);
+    // Without periods the loop of before, nothing added to it.
     if (months == nullptr) {
       for (std::size_t s = 0; s < stations.size(); ++s) {
         scan_station(stations[s], s, record, previous, stamp, [](const auto&) {});
