@@ -4,7 +4,7 @@
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/surf.dat ${PROJECT_SOURCE_DIR}/examples/answers.txt
-        ${PROJECT_SOURCE_DIR}/examples/wind.png
+        ${PROJECT_SOURCE_DIR}/examples/wind.png ${PROJECT_SOURCE_DIR}/examples/completeness.png
         DESTINATION examples)
 
 set(CPACK_PACKAGE_NAME palbrex)

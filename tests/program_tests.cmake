@@ -22,9 +22,11 @@ function(palbrex_add_program_tests program emulator windows)
     palbrex_program_test(palbrex_windows_tests e2e/windows_test.cpp DEFINES ${cases} LOCK drive_root)
   else()
     palbrex_program_test(palbrex_fault_tests e2e/fault_test.cpp)
-    # Runs the program itself from a Python script, so only a program of this
-    # system.
+    # These two run the program from Python scripts, so only a program of
+    # this system.
     palbrex_program_test(palbrex_many_series_tests e2e/many_series_test.cpp DEFINES PALBREX_SOURCE_DIR="${source_dir}")
+    palbrex_program_test(palbrex_report_periods_tests e2e/report_periods_test.cpp
+      DEFINES PALBREX_SOURCE_DIR="${source_dir}")
     # Some six hundred runs of the program: too slow under an emulator, and
     # the report's cases run there among the end-to-end cases.
     palbrex_program_test(palbrex_report_fill_tests e2e/report_fill_test.cpp)

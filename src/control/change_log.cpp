@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "surfdat/time_step_layout.hpp"
-#include "report/time_stamp.hpp"
+#include "report/figures.hpp"
 #include "surfdat/written_time_line.hpp"
 
 namespace palbrex::control {
@@ -39,7 +39,7 @@ void ChangeLog::add_rows(std::string& rows, const LoggedStretch& stretch, const 
   std::array<std::int32_t, 8> time{};
   surfdat::read_written_time_line(step.time_line, subhourly_, time);
   const std::size_t end_at = subhourly_ ? 4 : 0;
-  const std::string clock = report::clock_time({time[end_at], time[end_at + 1], time[end_at + 2],
+  const std::string clock = report::clock_text({time[end_at], time[end_at + 1], time[end_at + 2],
                                                 subhourly_ ? time[end_at + 3] : 0});
   for (const surfdat::OwnedField& owned : stretch.variable->owned()) {
     std::string_view old_value = field_text(step.read_line, owned.value);

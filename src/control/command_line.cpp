@@ -17,7 +17,15 @@ namespace palbrex::control {
 
 namespace {
 
-enum LongOnly : int { list_option = 256, log_option, log_changes_only_option, report_option, format_option };
+enum LongOnly : int {
+  list_option = 256,
+  log_option,
+  log_changes_only_option,
+  report_option,
+  format_option,
+  by_option,
+  completeness_option,
+};
 
 const option long_options[] = {
     {"station", required_argument, nullptr, 's'},
@@ -28,6 +36,8 @@ const option long_options[] = {
     {"log-changes-only", no_argument, nullptr, log_changes_only_option},
     {"report", no_argument, nullptr, report_option},
     {"format", required_argument, nullptr, format_option},
+    {"by", required_argument, nullptr, by_option},
+    {"completeness", required_argument, nullptr, completeness_option},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -157,13 +167,29 @@ std::string take_variables(std::string_view value, std::vector<std::int32_t>& va
 }
 
 std::string take_format(std::string_view value, ReportRequest::Format& format) {
-  if (value == "text") {
-    format = ReportRequest::Format::text;
-  } else if (value == "csv") {
-    format = ReportRequest::Format::csv;
-  } else {
-    return "the format must be text or csv, not '" + std::string(value) + "'";
+  using Format = ReportRequest::Format;
+  for (auto [name, f] :
+       {std::pair{"text", Format::text}, {"csv", Format::csv}, {"json", Format::json}, {"html", Format::html}}) {
+    if (value == name) {
+      format = f;
+      return "";
+    }
   }
+  return "the format must be text, csv, json or html, not '" + std::string(value) + "'";
+}
+
+std::string take_periods(std::string_view value, ReportRequest& report) {
+  report.by = report::period_length_named(value);
+  if (report.by) return "";
+  return "--by must be month, quarter or year, not '" + std::string(value) + "'";
+}
+
+std::string take_completeness(std::string_view value, ReportRequest& report) {
+  std::optional<report::Threshold> threshold = report::Threshold::parse(value);
+  if (!threshold) {
+    return "the completeness must be a percent from 0 to 100, at most six decimals, not '" + std::string(value) + "'";
+  }
+  report.completeness = *threshold;
   return "";
 }
 
@@ -195,6 +221,10 @@ std::optional<std::string> take_option(int option, std::string_view value, Comma
       return "";
     case format_option:
       return take_format(value, line.report.format);
+    case by_option:
+      return take_periods(value, line.report);
+    case completeness_option:
+      return take_completeness(value, line.report);
     default:
       return std::nullopt;
   }
@@ -241,13 +271,17 @@ CommandLine finish_report(CommandLine line, const Given& given, std::span<char* 
   line.report.input_name = textio::opened_name(operands[0]);
   if (line.report.input_name.empty()) return usage_error("empty file name for INPUT");
   if (given.has('l')) line.report.hour_limit = line.settings.hour_limit;
+  if (given.has(completeness_option) && !given.has(by_option) && line.report.format != ReportRequest::Format::html) {
+    return usage_error("--completeness goes with --by or --format=html");
+  }
   return line;
 }
 
 // The text of --help; the variables are named from their table.
 std::string help_text() {
   return std::string("Usage: palbrex [OPTION]... INPUT OUTPUT\n"
-         "   or: palbrex --report [--limit=N] [--format=text|csv] INPUT\n"
+         "   or: palbrex --report [--limit=N] [--by=PERIOD [--completeness=P]]\n"
+         "                        [--format=text|csv|json|html] INPUT\n"
          "   or: palbrex          (asks the five questions of the dialogue)\n"
          "Copy the SURF.DAT file INPUT to OUTPUT, filling the short gaps of the\n"
          "chosen variables of the chosen stations by linear interpolation in time;\n"
@@ -274,7 +308,10 @@ std::string help_text() {
          "      --report          write no file: report the gaps of every station and\n"
          "                        variable of INPUT on standard output, and with\n"
          "                        --limit what a fill with that limit would fill\n"
-         "      --format=FORMAT   the report as text (default) or csv\n"
+         "      --by=PERIOD       with --report: the completeness of every series by\n"
+         "                        month, quarter or year, absent time steps counted\n"
+         "      --completeness=P  the percent a period must have present (default 90)\n"
+         "      --format=FORMAT   the report as text (default), csv, json or html\n"
          "  -h, --help            show this text and exit\n"
          "  -V, --version         show the version and exit\n"
          "\n"
@@ -320,7 +357,9 @@ CommandLine parse_command_line(std::span<const std::string> arguments) {
   char* const* operands = argv.data() + optind;
   auto operand_count = static_cast<std::size_t>(argc - optind);
   if (given.has(report_option)) return finish_report(std::move(line), given, {operands, operand_count});
-  if (given.has(format_option)) return usage_error("--format goes with --report only");
+  for (int option : {format_option, by_option, completeness_option}) {
+    if (given.has(option)) return usage_error(long_form(option) + " goes with --report only");
+  }
   return finish_fill(std::move(line), given, {operands, operand_count});
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "report/inventory.hpp"
 #include "textio/files.hpp"
 #include "textio/unit.hpp"
 
@@ -11,10 +12,12 @@ namespace palbrex::control {
 
 // What --report asks for.
 struct ReportRequest {
-  enum class Format { text, csv };
+  enum class Format { text, csv, json, html };
   std::string input_name;
   std::optional<std::int32_t> hour_limit;
   Format format = Format::text;
+  std::optional<report::PeriodLength> by;  // completeness by period
+  report::Threshold completeness;
 };
 
 // Reads the input once and prints its gap inventory on standard output;

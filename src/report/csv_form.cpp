@@ -1,6 +1,8 @@
 #include <string>
 #include <vector>
 
+#include "report/completeness/period_figures.hpp"
+#include "report/completeness/period_texts.hpp"
 #include "report/figures.hpp"
 #include "report/forms.hpp"
 #include "surfdat/variables.hpp"
@@ -13,7 +15,10 @@ constexpr std::string_view heading =
     "station,variable,time_steps,present,missing,missing_percent,gaps,longest_gap,mean_gap,gaps_1,gaps_2,gaps_3,"
     "gaps_4_6,gaps_7_12,gaps_13_24,gaps_25_72,gaps_over_72,fillable_gaps,fillable_steps,left_gaps,left_steps\n";
 
-// None of the cells needs quoting: numbers and the variables' names.
+constexpr std::string_view period_heading =
+    "station,variable,period,first,last,expected,present,absent,percent,meets\n";
+
+// None of the cells needs quoting: numbers, times and the variables' names.
 void append_row(std::string& text, std::int32_t station, const surfdat::Variable& variable, const SeriesEntry& entry) {
   const SeriesStats& s = entry.stats;
   std::vector<std::int64_t> figures = {s.time_steps(), s.present(), s.missing()};
@@ -32,16 +37,37 @@ void append_row(std::string& text, std::int32_t station, const surfdat::Variable
   text += '\n';
 }
 
-}  // namespace
-
-std::string csv_form(const Inventory& inventory) {
-  std::string text(heading);
-  for (const StationEntry& station : inventory.stations) {
-    for (std::size_t v = 0; v < variable_count; ++v) {
-      append_row(text, station.id, surfdat::variables()[v], station.series[v]);
+void append_period_rows(std::string& text, const StationEntry& station, const Completeness& completeness,
+                        const std::vector<PeriodTexts>& texts) {
+  std::string station_id = std::to_string(station.id);
+  for (const NamedSeries& series : named_series(station, true)) {
+    for (std::size_t p = 0; p < completeness.periods.size(); ++p) {
+      PeriodFigures f =
+          figures_of(completeness.periods[p], series.entry->period_present[p], completeness.asked.threshold);
+      std::vector<std::int64_t> counts = {f.expected, f.present, f.absent};
+      text += concat({station_id, ",", series.name, ",", texts[p].label, ",", texts[p].first, ",", texts[p].last, ",",
+                      joined(counts, ','), ",", one_decimal(f.percent_tenths), ",", f.meets ? "yes" : "no", "\n"});
     }
   }
-  return text;
+}
+
+}  // namespace
+
+void csv_form(const Inventory& inventory, const ReportSink& write) {
+  write(inventory.completeness ? period_heading : heading);
+  std::vector<PeriodTexts> texts;
+  if (inventory.completeness) texts = period_texts(*inventory.completeness);
+  for (const StationEntry& station : inventory.stations) {
+    std::string text;
+    if (inventory.completeness) {
+      append_period_rows(text, station, *inventory.completeness, texts);
+    } else {
+      for (std::size_t v = 0; v < variable_count; ++v) {
+        append_row(text, station.id, surfdat::variables()[v], station.series[v]);
+      }
+    }
+    write(text);
+  }
 }
 
 }  // namespace palbrex::report

@@ -2,6 +2,9 @@
 
 #include <array>
 #include <charconv>
+#include <cstdio>
+
+#include "report/calendar.hpp"
 
 namespace palbrex::report {
 
@@ -27,6 +30,18 @@ std::string joined(std::span<const std::int64_t> numbers, char separator) {
     text.append(digits.begin(), end);
   }
   return text;
+}
+
+std::string clock_text(const TimeStamp& stamp) {
+  std::int64_t seconds = seconds_of(stamp);
+  std::int64_t day = floor_div(seconds, 86400);
+  std::int64_t of_day = seconds - day * 86400;
+  CalendarDate date = date_of_day(day);
+  std::array<char, 48> text{};
+  std::snprintf(text.data(), text.size(), "%04lld-%02d-%02dT%02d:%02d:%02d", static_cast<long long>(date.year),
+                date.month, date.day, static_cast<int>(of_day / 3600), static_cast<int>(of_day % 3600 / 60),
+                static_cast<int>(of_day % 60));
+  return text.data();
 }
 
 std::string stamp_text(const TimeStamp& stamp, bool subhourly) {

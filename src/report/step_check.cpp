@@ -74,6 +74,12 @@ void StepCheck::tally(const OutOfStep& finding) {
   }
 }
 
+std::optional<std::int64_t> StepCheck::expected_so_far() const {
+  if (!subhourly_) return one_hour;
+  if (most_frequent_) return tallies_[*most_frequent_].step;
+  return std::nullopt;
+}
+
 StepFindings StepCheck::findings() const {
   StepFindings result = seen_;
   if (!subhourly_) {

@@ -43,6 +43,8 @@ class StepCheck {
   explicit StepCheck(bool subhourly);
 
   void add(const TimeStamp& stamp);
+  // The expected step as far as the file has been read.
+  [[nodiscard]] std::optional<std::int64_t> expected_so_far() const;
   [[nodiscard]] StepFindings findings() const;
 
  private:

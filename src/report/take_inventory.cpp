@@ -1,5 +1,6 @@
 #include "report/take_inventory.hpp"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -51,13 +52,19 @@ class FillAccount {
 struct StationScan {
   std::array<SeriesStats, variable_count> stats;
   std::vector<FillAccount> fills;  // with an hour limit only
+  SeriesStats joint;               // with periods only
 };
+
+// Each station's series in the period account: its variables, then joint.
+constexpr std::size_t series_per_station = variable_count + 1;
 
 // One station's values at one time step. Its trackers are fed only where
 // one of its values is missing or one of its stretches is open: elsewhere
-// each would pass the time step, changing nothing.
+// each would pass the time step, changing nothing. `also` is given which
+// values are present.
+template <class Also>
 void scan_station(StationScan& scan, std::size_t s, const surfdat::SurfRecord& record,
-                  const surfdat::SurfRecord* previous, const TimeStamp& stamp) {
+                  const surfdat::SurfRecord* previous, const TimeStamp& stamp, Also&& also) {
   const auto& variables = surfdat::variables();
   std::array<bool, variable_count> present{};
   bool all_present = true;
@@ -71,6 +78,21 @@ void scan_station(StationScan& scan, std::size_t s, const surfdat::SurfRecord& r
     for (std::size_t v = 0; v < variable_count; ++v) present[v] = scan.fills[v].feed(record, previous);
   }
   for (std::size_t v = 0; v < variable_count; ++v) scan.stats[v].add(present[v], stamp);
+  also(present);
+}
+
+// The same time step of the station in its month's counts, `month_missing`,
+// and in its joint series.
+void count_in_month(StationScan& scan, std::size_t s, const surfdat::SurfRecord& record,
+                    const std::array<bool, variable_count>& present, const TimeStamp& stamp,
+                    std::int64_t* month_missing) {
+  // Wind (its speed) and temperature are the first two variables.
+  bool joint = present[0] && present[1] && !record.missing(surfdat::StationValue::wind_dir, s);
+  scan.joint.add(joint, stamp);
+  // Most time steps have every value: only missing ones are counted.
+  if (joint && std::all_of(present.begin(), present.end(), [](bool p) { return p; })) return;
+  for (std::size_t v = 0; v < variable_count; ++v) month_missing[v] += present[v] ? 0 : 1;
+  month_missing[variable_count] += joint ? 0 : 1;
 }
 
 std::vector<StationScan> start_scans(std::size_t n_stations, std::optional<std::int32_t> hour_limit) {
@@ -84,7 +106,9 @@ std::vector<StationScan> start_scans(std::size_t n_stations, std::optional<std::
 }
 
 // Every time step of the input, once; returns what the time stamps showed.
-StepFindings scan_steps(textio::Unit& input, const surfdat::HeaderFacts& header, std::vector<StationScan>& stations) {
+// The months are counted when `months` is given.
+StepFindings scan_steps(textio::Unit& input, const surfdat::HeaderFacts& header, std::vector<StationScan>& stations,
+                        MonthAccount* months) {
   StepCheck steps(header.layout.subhourly);
   // Read in turn into two records, so the one before stays at hand for the
   // trackers, as in the fill.
@@ -99,18 +123,45 @@ StepFindings scan_steps(textio::Unit& input, const surfdat::HeaderFacts& header,
     if (end_of_file != 0) break;
     TimeStamp stamp = stamp_of(record);
     steps.add(stamp);
-    for (std::size_t s = 0; s < stations.size(); ++s) {
-      scan_station(stations[s], s, record, previous, stamp);
+    // Without periods the loop of before, nothing added to it.
+    if (months == nullptr) {
+      for (std::size_t s = 0; s < stations.size(); ++s) {
+        scan_station(stations[s], s, record, previous, stamp, [](const auto&) {});
+      }
+    } else {
+      std::int64_t* month_missing = months->add(stamp, steps.expected_so_far());
+      for (std::size_t s = 0; s < stations.size(); ++s) {
+        scan_station(stations[s], s, record, previous, stamp, [&](const std::array<bool, variable_count>& present) {
+          count_in_month(stations[s], s, record, present, stamp, month_missing + s * series_per_station);
+        });
+      }
     }
     previous = &record;
   }
   return steps.findings();
 }
 
+// The months counted, grouped into the periods asked for, into the
+// inventory's stations.
+void add_completeness(Inventory& inventory, const MonthAccount& months, const CompletenessRequest& asked,
+                      std::vector<StationScan>& stations) {
+  PeriodTable table = months.periods(asked.by, inventory.steps.expected_step);
+  for (std::size_t s = 0; s < stations.size(); ++s) {
+    StationEntry& entry = inventory.stations[s];
+    for (std::size_t v = 0; v < variable_count; ++v) {
+      entry.series[v].period_present = std::move(table.present[s * series_per_station + v]);
+    }
+    stations[s].joint.finish();
+    entry.joint.stats = stations[s].joint;
+    entry.joint.period_present = std::move(table.present[s * series_per_station + variable_count]);
+  }
+  inventory.completeness = Completeness{asked, std::move(table.spans)};
+}
+
 }  // namespace
 
 Inventory take_inventory(textio::Unit& input, std::string input_name, std::optional<std::int32_t> hour_limit,
-                         textio::Unit& header_report) {
+                         std::optional<CompletenessRequest> completeness, textio::Unit& header_report) {
   // The header is read as the fill reads it; what the fill would copy of it
   // goes nowhere, and so does the console notice of a refused header.
   textio::Unit nowhere(
@@ -122,7 +173,9 @@ Inventory take_inventory(textio::Unit& input, std::string input_name, std::optio
   inventory.subhourly = header.layout.subhourly;
   inventory.hour_limit = hour_limit;
   std::vector<StationScan> stations = start_scans(header.station_ids.size(), hour_limit);
-  inventory.steps = scan_steps(input, header, stations);
+  std::optional<MonthAccount> months;
+  if (completeness) months.emplace(header.layout.subhourly, stations.size() * series_per_station);
+  inventory.steps = scan_steps(input, header, stations, months ? &*months : nullptr);
   for (std::size_t s = 0; s < stations.size(); ++s) {
     StationEntry& entry = inventory.stations.emplace_back();
     entry.id = header.station_ids[s];
@@ -135,6 +188,7 @@ Inventory take_inventory(textio::Unit& input, std::string input_name, std::optio
       }
     }
   }
+  if (completeness) add_completeness(inventory, *months, *completeness, stations);
   return inventory;
 }
 

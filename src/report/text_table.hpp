@@ -12,6 +12,7 @@ class TextTable {
   void add_row(std::vector<std::string> cells);
   // The lines, each after `indent` and ending in LF.
   [[nodiscard]] std::string lines(std::size_t indent) const;
+  [[nodiscard]] const std::vector<std::vector<std::string>>& rows() const { return rows_; }
 
  private:
   std::vector<std::vector<std::string>> rows_;

@@ -18,14 +18,15 @@ struct TimeStamp {
 
 TimeStamp stamp_of(const surfdat::SurfRecord& record);
 
+// The day of its year and Julian day, whatever its hour, on the count of
+// calendar.hpp: a Julian day beyond the year's length is a day of the next
+// year (day 366 of a common year is 1 January), one below 1 of the year
+// before.
+std::int64_t day_of(const TimeStamp& stamp);
+
 // Seconds on one continuous count, so that two stamps can be subtracted;
 // hour 24 of a day is hour 0 of the next, and day 366 of a common year
 // is 1 January of the next.
 std::int64_t seconds_of(const TimeStamp& stamp);
-
-// The stamp on the file's own clock as a script reads a time:
-// "1998-12-31T23:00:00", 1 January of its year and its day, hour and
-// seconds counted on from there (hour 24 is the next day's 00:00:00).
-std::string clock_time(const TimeStamp& stamp);
 
 }  // namespace palbrex::report

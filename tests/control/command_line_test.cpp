@@ -143,8 +143,36 @@ TEST(ParseCommandLine, ReportTakesOneInputAndAnOptionalLimitAndFormat) {
   }
 }
 
+TEST(ParseCommandLine, ReportTakesPeriodsAThresholdAndTheJsonAndHtmlForms) {
+  using Format = palbrex::control::ReportRequest::Format;
+  using palbrex::report::PeriodLength;
+  struct Row {
+    std::vector<std::string> arguments;
+    std::optional<PeriodLength> by;
+    std::string threshold;
+    Format format;
+  };
+  const std::vector<Row> rows = {
+      {{"--report", "in.dat"}, std::nullopt, "90", Format::text},
+      {{"--report", "--by=quarter", "in.dat"}, PeriodLength::quarter, "90", Format::text},
+      {{"--report", "--by", "year", "--completeness", "75", "--format=json", "in.dat"}, PeriodLength::year, "75",
+       Format::json},
+      // The page shows months without --by, so the threshold goes with it alone.
+      {{"--report", "--format=html", "--completeness=87.5", "in.dat"}, std::nullopt, "87.5", Format::html},
+      {{"--by=month", "--format=csv", "--report", "in.dat"}, PeriodLength::month, "90", Format::csv},
+  };
+  for (const Row& row : rows) {
+    CommandLine line = parse_command_line(row.arguments);
+    ASSERT_EQ(line.action, CommandLine::Action::report) << line.error;
+    EXPECT_EQ(line.report.by, row.by);
+    EXPECT_EQ(line.report.completeness.text(), row.threshold);
+    EXPECT_EQ(line.report.format, row.format);
+  }
+}
+
 TEST(UsageText, NamesEveryOption) {
   for (const char* option : {"--station", "--limit", "--variable", "--list", "--log", "--quiet", "--report", "--format",
+                             "--by", "--completeness",
                              "--help", "--version",
                              "-s,", "-l,", "-t,", "-q,", "-h,", "-V,"}) {
     EXPECT_NE(palbrex::control::usage_text().find(option), std::string::npos) << option;

@@ -3,7 +3,8 @@
 // the start of the list file that it shows must be the start of the list
 // file of that run, and the stretch it shows (the gap across north) must
 // stand in that list file as it is. The gap report it shows (and the manual
-// page's) is that of the example.
+// page's) is that of the example, and so are its completeness by quarter
+// and the quarters of station 23188 before and after the fill.
 //
 // Line ends: the program ends every console and list-file line with CR LF;
 // the README shows plain lines. The test first checks that every line the
@@ -195,15 +196,44 @@ TEST_F(Readme, ReportIsTheOutputOfARealRun) {
   EXPECT_TRUE(fs::is_empty(root_ / "report" / "build")) << "the report writes no file";
 }
 
-// The manual page shows the same report, for surf.dat in the current
-// directory, in roff: '-' written "\-", an empty line "\&".
-TEST_F(Readme, ManPageReportIsTheOutputOfARealRun) {
-  std::vector<std::string> page = lines_of(read_bytes(source_dir / "man" / "palbrex.1"));
-  std::string shown;
-  bool found = false;
-  for (std::size_t i = 0; i + 1 < page.size() && !found; ++i) {
-    if (page[i].rfind(".\\\" report of the example", 0) != 0 || page[i + 1] != ".EX") continue;
-    found = true;
+TEST_F(Readme, QuarterlyCompletenessIsTheOutputOfARealRun) {
+  std::optional<std::string> shown = block_after(readme_, "<!-- quarterly completeness of the example");
+  ASSERT_TRUE(shown) << "README.md: no fenced block after a '<!-- quarterly completeness of the example' line";
+
+  Outcome report = run("", "quarters", {"--report", "--by=quarter", "--format=csv", "examples/surf.dat"});
+  ASSERT_EQ(report.status, 0) << report.err;
+  EXPECT_EQ(*shown, report.out) << "README.md's quarterly report differs from a real run's:\n" << report.out;
+}
+
+// The quarters of station 23188 before filling are those of the input's
+// report, and after it those of the report of the new file of the example
+// run.
+TEST_F(Readme, QuartersBeforeAndAfterFillingAreInTheRealReports) {
+  Outcome fill = run(answers_, "fill");
+  ASSERT_EQ(fill.status, 0) << fill.err;
+  for (auto [marker, input] : {std::pair{"<!-- station 23188 before filling", "examples/surf.dat"},
+                               {"<!-- station 23188 after filling", "../fill/build/example-filled.dat"}}) {
+    std::optional<std::string> shown = block_after(readme_, marker);
+    ASSERT_TRUE(shown) << "README.md: no fenced block after a '" << marker << "' line";
+    ASSERT_FALSE(shown->empty());
+    Outcome report = run("", std::string("report-") + (input[0] == 'e' ? "before" : "after"),
+                         {"--report", "--by=quarter", input});
+    ASSERT_EQ(report.status, 0) << report.err;
+    EXPECT_NE(report.out.find("\nStation 23188\n"), std::string::npos);
+    // In the block of station 23188, the first.
+    std::string station = report.out.substr(0, report.out.find("\nStation 72519\n"));
+    EXPECT_NE(("\n" + station).find("\n" + *shown), std::string::npos)
+        << "README.md's block after '" << marker << "' is not in the real report:\n" << report.out;
+  }
+}
+
+// The body of the .EX block that directly follows the roff comment line
+// starting with `marker`, as the page shows it: '-' written "\\-", an empty
+// line "\\&"; nothing when there is no such block.
+std::optional<std::string> man_block(const std::vector<std::string>& page, const std::string& marker) {
+  for (std::size_t i = 0; i + 1 < page.size(); ++i) {
+    if (page[i].rfind(marker, 0) != 0 || page[i + 1] != ".EX") continue;
+    std::string shown;
     for (std::size_t j = i + 2; j < page.size() && page[j] != ".EE"; ++j) {
       if (page[j] != "\\&") {
         for (std::size_t k = 0; k < page[j].size(); ++k) {
@@ -214,14 +244,37 @@ TEST_F(Readme, ManPageReportIsTheOutputOfARealRun) {
       }
       shown += '\n';
     }
+    return shown;
   }
-  ASSERT_TRUE(found) << "man/palbrex.1: no .EX block after a '.\\\" report of the example' line";
+  return std::nullopt;
+}
+
+// The manual page shows the same report, for surf.dat in the current
+// directory.
+TEST_F(Readme, ManPageReportIsTheOutputOfARealRun) {
+  std::vector<std::string> page = lines_of(read_bytes(source_dir / "man" / "palbrex.1"));
+  std::optional<std::string> shown = man_block(page, ".\\\" report of the example");
+  ASSERT_TRUE(shown) << "man/palbrex.1: no .EX block after a '.\\\" report of the example' line";
 
   Outcome report = run("", "report", {"--report", "--limit=4", "examples/surf.dat"});
   ASSERT_EQ(report.status, 0) << report.err;
   std::string expected = "Gap inventory of surf.dat, with what hour limit 4 would fill";
   expected += report.out.substr(report.out.find('\n'));
-  EXPECT_EQ(shown, expected) << "man/palbrex.1's report differs from a real run's:\n" << expected;
+  EXPECT_EQ(*shown, expected) << "man/palbrex.1's report differs from a real run's:\n" << expected;
+}
+
+// And station 23188's quarters, from the report by quarter.
+TEST_F(Readme, ManPageQuartersAreInTheRealReport) {
+  std::vector<std::string> page = lines_of(read_bytes(source_dir / "man" / "palbrex.1"));
+  std::optional<std::string> shown = man_block(page, ".\\\" quarters of station 23188");
+  ASSERT_TRUE(shown) << "man/palbrex.1: no .EX block after a '.\\\" quarters of station 23188' line";
+  ASSERT_FALSE(shown->empty());
+
+  Outcome report = run("", "quarters", {"--report", "--by=quarter", "examples/surf.dat"});
+  ASSERT_EQ(report.status, 0) << report.err;
+  std::string station = report.out.substr(0, report.out.find("\nStation 72519\n"));
+  EXPECT_NE(("\n" + station).find("\n" + *shown), std::string::npos)
+      << "man/palbrex.1's quarters are not in the real report:\n" << report.out;
 }
 
 }  // namespace

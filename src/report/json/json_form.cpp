@@ -1,0 +1,163 @@
+#include <array>
+#include <string>
+
+#include "report/completeness/period_figures.hpp"
+#include "report/completeness/period_texts.hpp"
+#include "report/figures.hpp"
+#include "report/forms.hpp"
+#include "report/json/json_writer.hpp"
+
+namespace palbrex::report {
+
+namespace {
+
+// The names of the CSV form's columns, for the same figures.
+constexpr std::array<std::string_view, gap_bin_count> bin_names = {
+    "gaps_1", "gaps_2", "gaps_3", "gaps_4_6", "gaps_7_12", "gaps_13_24", "gaps_25_72", "gaps_over_72"};
+
+void member(JsonWriter& json, std::string_view name, std::int64_t value) {
+  json.key(name);
+  json.integer(value);
+}
+
+void stamp(JsonWriter& json, std::string_view name, const std::optional<TimeStamp>& stamp) {
+  json.key(name);
+  if (!stamp) return json.null();
+  json.begin_object();
+  member(json, "year", stamp->year);
+  member(json, "jday", stamp->jday);
+  member(json, "hour", stamp->hour);
+  member(json, "second", stamp->sec);
+  json.end_object();
+}
+
+void time_stamps(JsonWriter& json, const StepFindings& steps) {
+  member(json, "time_steps", steps.time_steps);
+  stamp(json, "first", steps.first);
+  stamp(json, "last", steps.last);
+  json.key("expected_step");
+  steps.expected_step ? json.integer(*steps.expected_step) : json.null();
+  member(json, "out_of_step", steps.out_of_step);
+  json.key("out_of_step_listed");
+  json.begin_array();
+  for (const OutOfStep& s : steps.listed) {
+    json.begin_object();
+    member(json, "time_step", s.position);
+    stamp(json, "stamp", s.stamp);
+    stamp(json, "previous", s.previous);
+    member(json, "step", s.step);
+    json.end_object();
+  }
+  json.end_array();
+}
+
+// Null without an hour limit, as the CSV form leaves them empty.
+void fill_figures(JsonWriter& json, const std::optional<gapfill::StretchTally>& fill) {
+  gapfill::StretchTally f = fill.value_or(gapfill::StretchTally{});
+  for (auto [name, value] : {std::pair{"fillable_gaps", f.gaps_filled},
+                             {"fillable_steps", f.steps_filled},
+                             {"left_gaps", f.gaps_left},
+                             {"left_steps", f.steps_left}}) {
+    json.key(name);
+    fill ? json.integer(value) : json.null();
+  }
+}
+
+// The periods of a series, and what it shares with the others.
+struct SharedPeriods {
+  const Completeness& completeness;
+  std::vector<PeriodTexts> texts;
+};
+
+void periods(JsonWriter& json, const SeriesEntry& entry, const SharedPeriods& shared) {
+  const Completeness& completeness = shared.completeness;
+  json.key("periods");
+  json.begin_array();
+  for (std::size_t p = 0; p < completeness.periods.size(); ++p) {
+    PeriodFigures f = figures_of(completeness.periods[p], entry.period_present[p], completeness.asked.threshold);
+    json.begin_object();
+    json.key("period");
+    json.string(shared.texts[p].label);
+    json.key("first");
+    json.string(shared.texts[p].first);
+    json.key("last");
+    json.string(shared.texts[p].last);
+    member(json, "expected", f.expected);
+    member(json, "present", f.present);
+    member(json, "absent", f.absent);
+    json.key("percent");
+    json.number(one_decimal(f.percent_tenths));
+    json.key("meets");
+    json.boolean(f.meets);
+    json.end_object();
+  }
+  json.end_array();
+}
+
+void series(JsonWriter& json, const NamedSeries& named, const std::optional<SharedPeriods>& shared) {
+  const SeriesStats& s = named.entry->stats;
+  json.begin_object();
+  json.key("variable");
+  json.string(named.name);
+  member(json, "time_steps", s.time_steps());
+  member(json, "present", s.present());
+  member(json, "missing", s.missing());
+  json.key("missing_percent");
+  json.number(one_decimal(tenths(s.missing() * 100, s.time_steps())));
+  member(json, "gaps", s.gaps());
+  member(json, "longest_gap", s.longest_gap());
+  stamp(json, "longest_gap_start", s.longest_gap_start());
+  json.key("mean_gap");
+  json.number(one_decimal(tenths(s.missing(), s.gaps())));
+  for (std::size_t b = 0; b < gap_bin_count; ++b) member(json, bin_names[b], s.gap_bins()[b]);
+  fill_figures(json, named.entry->fill);
+  if (shared) periods(json, *named.entry, *shared);
+  json.end_object();
+}
+
+void completeness_asked(JsonWriter& json, const std::optional<Completeness>& completeness) {
+  json.key("completeness");
+  if (!completeness) return json.null();
+  json.begin_object();
+  json.key("by");
+  json.string(name_of(completeness->asked.by));
+  json.key("threshold");
+  json.number(completeness->asked.threshold.text());
+  json.end_object();
+}
+
+}  // namespace
+
+void json_form(const Inventory& inventory, const ReportSink& write) {
+  JsonWriter json(write);
+  json.begin_object();
+  json.key("input");
+  json.string(inventory.input_name);
+  json.key("subhourly");
+  json.boolean(inventory.subhourly);
+  json.key("hour_limit");
+  inventory.hour_limit ? json.integer(*inventory.hour_limit) : json.null();
+  time_stamps(json, inventory.steps);
+  completeness_asked(json, inventory.completeness);
+  std::optional<SharedPeriods> shared;
+  if (inventory.completeness)
+    shared.emplace(SharedPeriods{*inventory.completeness, period_texts(*inventory.completeness)});
+  json.key("stations");
+  json.begin_array();
+  for (const StationEntry& station : inventory.stations) {
+    json.begin_object();
+    member(json, "station", station.id);
+    json.key("series");
+    json.begin_array();
+    for (const NamedSeries& named : named_series(station, inventory.completeness.has_value())) {
+      series(json, named, shared);
+    }
+    json.end_array();
+    json.end_object();
+  }
+  json.end_array();
+  json.end_object();
+  json.finish();
+}
+
+}  // namespace palbrex::report
