@@ -9,6 +9,8 @@
 #include <set>
 #include <vector>
 
+#include "control/fill_options.hpp"
+#include "control/option_values.hpp"
 #include "control/run_setup.hpp"
 #include "surfdat/variables.hpp"
 #include "textio/files.hpp"
@@ -25,6 +27,10 @@ enum LongOnly : int {
   format_option,
   by_option,
   completeness_option,
+  substitute_option,
+  donors_option,
+  min_correlation_option,
+  calibration_option,
 };
 
 const option long_options[] = {
@@ -38,6 +44,10 @@ const option long_options[] = {
     {"format", required_argument, nullptr, format_option},
     {"by", required_argument, nullptr, by_option},
     {"completeness", required_argument, nullptr, completeness_option},
+    {"substitute", required_argument, nullptr, substitute_option},
+    {"donors", required_argument, nullptr, donors_option},
+    {"min-correlation", required_argument, nullptr, min_correlation_option},
+    {"calibration", required_argument, nullptr, calibration_option},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -53,49 +63,6 @@ CommandLine usage_error(std::string error) {
   line.action = CommandLine::Action::usage_error;
   line.error = std::move(error);
   return line;
-}
-
-constexpr std::string_view whole_range = "a whole number from -2147483648 to 2147483647";
-
-bool whole_number(std::string_view text, std::int32_t& value) {
-  // A plus sign is taken, as in the dialogue's answers.
-  if (text.starts_with('+') && !text.substr(1).starts_with('-')) text.remove_prefix(1);
-  const char* end = text.data() + text.size();
-  auto [stop, fault] = std::from_chars(text.data(), end, value);
-  return fault == std::errc() && stop == end;
-}
-
-// A variable by its name or its number.
-bool variable_type(std::string_view text, std::int32_t& var_type) {
-  for (const surfdat::Variable& v : surfdat::variables()) {
-    if (text == v.option_name) {
-      var_type = v.type;
-      return true;
-    }
-  }
-  return whole_number(text, var_type) && surfdat::valid_var_type(var_type);
-}
-
-// A comma-separated list, each item taken by `item`, or "all" (an empty
-// list). Returns the error, if any.
-template <class Item>
-std::string list_of(std::string_view text, std::vector<std::int32_t>& values, std::string_view what, Item&& item) {
-  values.clear();
-  if (text == "all") return {};
-  for (std::size_t start = 0;;) {
-    std::size_t comma = std::min(text.find(',', start), text.size());
-    std::string_view one = text.substr(start, comma - start);
-    std::int32_t value = 0;
-    if (!item(one, value)) return std::string(what) + ", not '" + std::string(one) + "'";
-    if (std::find(values.begin(), values.end(), value) != values.end()) {
-      std::string error = "'";  // built up: GCC 12 warns wrongly of "x" + string here
-      error += one;
-      return error + "' is given twice";
-    }
-    values.push_back(value);
-    if (comma == text.size()) return {};
-    start = comma + 1;
-  }
 }
 
 bool is_option_value(int value) {
@@ -204,8 +171,15 @@ std::optional<std::string> take_option(int option, std::string_view value, Comma
     case 's':
       return list_of(value, settings.stn_ids, "a station must be " + std::string(whole_range), whole_number);
     case 'l':
-      if (whole_number(value, settings.hour_limit)) return "";
-      return "the limit must be " + std::string(whole_range) + ", not '" + std::string(value) + "'";
+      return take_limit(value, line.fill.limit);
+    case substitute_option:
+      return take_substitute(value, line.fill.substitute);
+    case donors_option:
+      return take_donors(value, line.fill.donors);
+    case min_correlation_option:
+      return take_min_correlation(value, line.fill.min_correlation);
+    case calibration_option:
+      return take_calibration(value, line.fill.calibration);
     case 't':
       return take_variables(value, settings.var_types);
     case list_option:
@@ -228,6 +202,21 @@ std::optional<std::string> take_option(int option, std::string_view value, Comma
     default:
       return std::nullopt;
   }
+}
+
+// The fill rules of the options, for the variables `chosen` (none: every
+// one); the options of substitution go with --substitute only.
+std::string take_fill_rules(CommandLine& line, const Given& given, std::span<const std::int32_t> chosen) {
+  for (int option : {donors_option, min_correlation_option, calibration_option}) {
+    if (given.has(option) && !given.has(substitute_option)) return long_form(option) + " goes with --substitute";
+  }
+  RunSettings& settings = line.settings;
+  if (std::string error = fill_rules(line.fill, chosen, settings.rules); !error.empty()) return error;
+  const PerVariable& limit = line.fill.limit;
+  settings.hour_limit = limit.every.value_or(0);
+  settings.limit_text = limit.every ? "" : limit.text;
+  settings.substitute_text = line.fill.substitute ? line.fill.substitute->text : "";
+  return "";
 }
 
 CommandLine finish_fill(CommandLine line, const Given& given, std::span<char* const> operands) {
@@ -254,6 +243,9 @@ CommandLine finish_fill(CommandLine line, const Given& given, std::span<char* co
   if (given.has(log_changes_only_option) && !given.has(log_option)) {
     return usage_error("--log-changes-only goes with --log");
   }
+  if (std::string error = take_fill_rules(line, given, line.settings.var_types); !error.empty()) {
+    return usage_error(error);
+  }
   return line;
 }
 
@@ -270,7 +262,13 @@ CommandLine finish_report(CommandLine line, const Given& given, std::span<char* 
   line.action = CommandLine::Action::report;
   line.report.input_name = textio::opened_name(operands[0]);
   if (line.report.input_name.empty()) return usage_error("empty file name for INPUT");
-  if (given.has('l')) line.report.hour_limit = line.settings.hour_limit;
+  if (given.has('l') || given.has(substitute_option)) {
+    if (std::string error = take_fill_rules(line, given, {}); !error.empty()) return usage_error(error);
+    line.report.fill = {line.settings.rules, given.has('l') ? line.fill.limit.text : "",
+                        line.settings.substitute_text};
+  } else if (std::string error = take_fill_rules(line, given, {}); !error.empty()) {
+    return usage_error(error);
+  }
   if (given.has(completeness_option) && !given.has(by_option) && line.report.format != ReportRequest::Format::html) {
     return usage_error("--completeness goes with --by or --format=html");
   }

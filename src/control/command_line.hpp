@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "control/fill_options.hpp"
 #include "control/report_run.hpp"
 #include "control/run_settings.hpp"
 
@@ -19,6 +20,7 @@ struct CommandLine {
   Action action = Action::dialogue;
   RunSettings settings;  // for run: every answer, the list name formed or given
   ReportRequest report;  // for report
+  FillOptions fill;      // for both, as given
   bool quiet = false;
   std::string error;  // for usage_error: what is wrong, without the program's name
 };

@@ -58,12 +58,13 @@ class Scan {
        RunFiles& files, ChangeLog* log)
       : series_(series),
         facts_(facts),
+        methods_(rules, facts.layout, facts.station_ids),
         output_(*files.output),
         window_(facts.layout),
         listing_(*files.list, log, series, facts) {
     for (std::size_t s = 0; s < series.size(); ++s) {
-      follows_.push_back({gapfill::track_series(rules, surfdat::variable(series[s].var_type),
-                                                static_cast<std::size_t>(facts.stn_index[s] - 1))});
+      follows_.push_back({methods_.track(surfdat::variable(series[s].var_type),
+                                         static_cast<std::size_t>(facts.stn_index[s] - 1))});
     }
   }
 
@@ -79,6 +80,7 @@ class Scan {
       in_stretch = true;
       settle(s, answer, record, false);
     }
+    methods_.see(record);
     if (!in_stretch && window_.empty()) {
       write(record, record, seq_);
       return;
@@ -218,6 +220,7 @@ class Scan {
 
   const std::vector<surfdat::Series>& series_;
   const surfdat::HeaderFacts& facts_;
+  gapfill::FillMethods methods_;
   textio::Unit& output_;
   HeldWindow window_;
   StretchListing listing_;
@@ -252,7 +255,7 @@ ScanResult record_scan(const std::vector<surfdat::Series>& series, const RunSett
   surfdat::HeaderFacts facts = surfdat::prochd(*files.list, header, *files.output, surfdat::max_stations, series, notice_out);
   std::optional<ChangeLog> log;
   if (files.log) log.emplace(*files.log, facts.layout.subhourly, settings.log_changes_only);
-  Scan scan(series, gapfill::FillRules{settings.hour_limit}, facts, files, log ? &*log : nullptr);
+  Scan scan(series, settings.rules, facts, files, log ? &*log : nullptr);
 
   // Read in turn into two records, so the one before stays at hand. Lines
   // in the written layout go through as they were read, a series reading

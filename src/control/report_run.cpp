@@ -37,7 +37,7 @@ int run_report(const ReportRequest& request, textio::Console console, textio::Un
           : textio::open_named(textio::unit_no::input, request.input_name, textio::OpenStatus::old_file, console, {});
   report::Inventory inventory;
   try {
-    inventory = report::take_inventory(*input, request.input_name, request.hour_limit, completeness_asked(request),
+    inventory = report::take_inventory(*input, request.input_name, request.fill, completeness_asked(request),
                                        console_err);
   } catch (const textio::HeaderRefused&) {
     // Its report is on standard error already.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "report/inventory.hpp"
+#include "report/take_inventory.hpp"
 #include "textio/files.hpp"
 #include "textio/unit.hpp"
 
@@ -14,7 +15,7 @@ namespace palbrex::control {
 struct ReportRequest {
   enum class Format { text, csv, json, html };
   std::string input_name;
-  std::optional<std::int32_t> hour_limit;
+  report::FillAsked fill;  // what a fill by --limit and --substitute would do
   Format format = Format::text;
   std::optional<report::PeriodLength> by;  // completeness by period
   report::Threshold completeness;

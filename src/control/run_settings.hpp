@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "gapfill/fill_rules.hpp"
+
 namespace palbrex::control {
 
 // The answers of the run, from the dialogue or the command line, set once
@@ -16,7 +18,10 @@ struct RunSettings {
   bool log_changes_only = false;      // the log's rows of values changed only
   std::vector<std::int32_t> stn_ids;  // empty: every station of the header
   std::vector<std::int32_t> var_types;
-  std::int32_t hour_limit = 0;
+  std::int32_t hour_limit = 0;       // as answered or given for every variable
+  std::string limit_text;            // the limits as given when they differ by variable; else empty
+  std::string substitute_text;       // --substitute as given; empty without it
+  gapfill::FillRules rules;          // per variable, with substitution when asked for
 };
 
 }  // namespace palbrex::control

@@ -1,6 +1,7 @@
 #include "control/run_setup.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <string_view>
 
 #include "surfdat/variables.hpp"
@@ -98,6 +99,22 @@ void open_list(textio::Console console, const RunSettings& settings, RunFiles& f
   files.list = textio::open_named(unit_no::list, settings.list_name, OpenStatus::unknown, console, open_before);
 }
 
+// The rules of substitution, as the options gave them.
+void write_substitution(Unit& list, const RunSettings& settings) {
+  const gapfill::FillRules& rules = settings.rules;
+  std::string donors = "every other station";
+  if (!rules.donors.empty()) {
+    donors = "stations";
+    for (std::int32_t id : rules.donors) donors += " " + std::to_string(id);
+  }
+  char correlation[32];
+  std::snprintf(correlation, sizeof correlation, "%g", rules.min_correlation);
+  textio::write_free(list, "Substitution from:         "sv, donors);
+  textio::write_free(list, "Substitution limit:        "sv, " " + settings.substitute_text);
+  textio::write_free(list, "Minimum correlation:       "sv, " " + std::string(correlation));
+  textio::write_free(list, "Calibration time steps:    "sv, rules.calibration);
+}
+
 }  // namespace
 
 void write_summary(Unit& list, const RunSettings& settings, const std::vector<surfdat::Series>& series) {
@@ -120,7 +137,12 @@ void write_summary(Unit& list, const RunSettings& settings, const std::vector<su
     line.finish();
     textio::write_free(list, "Interpolation Types:      "sv, types);
   }
-  textio::write_free(list, "Interpolation Hour-limit: "sv, settings.hour_limit);
+  if (settings.limit_text.empty()) {
+    textio::write_free(list, "Interpolation Hour-limit: "sv, settings.hour_limit);
+  } else {
+    textio::write_free(list, "Interpolation Hour-limit: "sv, " " + settings.limit_text);
+  }
+  if (settings.rules.substitutes()) write_substitution(list, settings);
 }
 
 std::string form_list_name(std::string_view output_name) {
@@ -143,6 +165,7 @@ void run_dialogue(textio::Console console, RunSettings& settings, RunFiles& file
 
   ask(console.out, "Enter limit to number of interpolated hours --- ");
   settings.hour_limit = read_integer(console.in, "in the dialogue, reading the hour limit");
+  settings.rules = gapfill::FillRules::interpolating(settings.hour_limit);
 
   textio::write_free(console.out);
   textio::write_free(console.out, "Enter DATA to interpolate --- "sv);

@@ -61,7 +61,7 @@ void StretchListing::close(std::size_t s, std::int64_t last_seq, std::int32_t le
   stretch.length = length;
   stretch.outcome = outcome;
   stretch.closed = closed;
-  tally_.count(gapfill::fills(outcome), closed ? length - 1 : length);
+  tally_.count(outcome, closed ? length - 1 : length);
 }
 
 void StretchListing::in_stretch(std::int64_t seq, const surfdat::SurfRecord& as_read,

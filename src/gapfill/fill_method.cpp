@@ -6,10 +6,9 @@ namespace palbrex::gapfill {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> outcome_names = {"filled", "too_long", "leading", "open_at_end",
-                                                            "end_value_missing"};
-static_assert(outcome_names.size() == static_cast<std::size_t>(Outcome::end_value_missing) + 1,
-              "every outcome has its name");
+constexpr std::array<std::string_view, 7> outcome_names = {
+    "filled", "too_long", "leading", "open_at_end", "end_value_missing", "substituted", "no_donor"};
+static_assert(outcome_names.size() == static_cast<std::size_t>(Outcome::no_donor) + 1, "every outcome has its name");
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "surfdat/surf_record.hpp"
@@ -16,13 +17,15 @@ enum class Outcome : std::uint8_t {
   leading,            // the gap starts with the file: no value before it
   open_at_end,        // the input ended inside it
   end_value_missing,  // a value at one of its ends is itself missing
+  substituted,        // from a neighbouring station
+  no_donor,           // short enough to be substituted, but no station qualified
 };
 
 // The outcome as the change log names it: "filled", "too_long", ...
 std::string_view outcome_name(Outcome outcome);
 
 // Whether the outcome fills the stretch.
-constexpr bool fills(Outcome outcome) { return outcome == Outcome::filled; }
+constexpr bool fills(Outcome outcome) { return outcome == Outcome::filled || outcome == Outcome::substituted; }
 
 // The values a method gives the missing time steps of a stretch it fills.
 class StretchFill {
@@ -41,6 +44,8 @@ class StretchFill {
 struct Decision {
   Outcome outcome = Outcome::too_long;
   std::shared_ptr<const StretchFill> fill;  // for a stretch filled
+  std::int32_t donor = 0;                   // of a substituted stretch: the station the values are from
+  std::string audit = {};                   // of a substituted stretch: how ("from station 72519: r 0.953 ...")
 };
 
 // One way of filling the stretches of one series (a variable of a

@@ -13,13 +13,15 @@ namespace {
 
 constexpr std::string_view heading =
     "station,variable,time_steps,present,missing,missing_percent,gaps,longest_gap,mean_gap,gaps_1,gaps_2,gaps_3,"
-    "gaps_4_6,gaps_7_12,gaps_13_24,gaps_25_72,gaps_over_72,fillable_gaps,fillable_steps,left_gaps,left_steps\n";
+    "gaps_4_6,gaps_7_12,gaps_13_24,gaps_25_72,gaps_over_72,fillable_gaps,fillable_steps,left_gaps,left_steps";
+constexpr std::string_view substitution_heading = ",substitutable_gaps,substitutable_steps";
 
 constexpr std::string_view period_heading =
     "station,variable,period,first,last,expected,present,absent,percent,meets\n";
 
 // None of the cells needs quoting: numbers, times and the variables' names.
-void append_row(std::string& text, std::int32_t station, const surfdat::Variable& variable, const SeriesEntry& entry) {
+void append_row(std::string& text, std::int32_t station, const surfdat::Variable& variable, const SeriesEntry& entry,
+                bool substitutes) {
   const SeriesStats& s = entry.stats;
   std::vector<std::int64_t> figures = {s.time_steps(), s.present(), s.missing()};
   text += concat({std::to_string(station), ",", variable.option_name, ",", joined(figures, ','), ","});
@@ -27,12 +29,10 @@ void append_row(std::string& text, std::int32_t station, const surfdat::Variable
   figures = {s.gaps(), s.longest_gap()};
   text += concat({joined(figures, ','), ",", one_decimal(tenths(s.missing(), s.gaps())), ","});
   text += concat({joined(s.gap_bins(), ','), ","});
-  if (entry.fill) {
-    const gapfill::StretchTally& f = *entry.fill;
-    figures = {f.gaps_filled, f.steps_filled, f.gaps_left, f.steps_left};
-    text += joined(figures, ',');
-  } else {
-    text += ",,,";
+  std::vector<FillFigure> fill = fill_figures(entry.fill.value_or(gapfill::StretchTally{}), substitutes);
+  for (std::size_t i = 0; i < fill.size(); ++i) {
+    if (i > 0) text += ',';
+    if (entry.fill) text += std::to_string(fill[i].value);
   }
   text += '\n';
 }
@@ -54,7 +54,11 @@ void append_period_rows(std::string& text, const StationEntry& station, const Co
 }  // namespace
 
 void csv_form(const Inventory& inventory, const ReportSink& write) {
-  write(inventory.completeness ? period_heading : heading);
+  if (inventory.completeness) {
+    write(period_heading);
+  } else {
+    write(std::string(heading) + std::string(inventory.substitutes ? substitution_heading : "") + "\n");
+  }
   std::vector<PeriodTexts> texts;
   if (inventory.completeness) texts = period_texts(*inventory.completeness);
   for (const StationEntry& station : inventory.stations) {
@@ -63,7 +67,7 @@ void csv_form(const Inventory& inventory, const ReportSink& write) {
       append_period_rows(text, station, *inventory.completeness, texts);
     } else {
       for (std::size_t v = 0; v < variable_count; ++v) {
-        append_row(text, station.id, surfdat::variables()[v], station.series[v]);
+        append_row(text, station.id, surfdat::variables()[v], station.series[v], inventory.substitutes);
       }
     }
     write(text);

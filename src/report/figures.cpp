@@ -32,6 +32,28 @@ std::string joined(std::span<const std::int64_t> numbers, char separator) {
   return text;
 }
 
+std::vector<FillFigure> fill_figures(const gapfill::StretchTally& f, bool substitutes) {
+  std::vector<FillFigure> figures = {{"fillable_gaps", "filled gaps", f.gaps_filled},
+                                     {"fillable_steps", "filled steps", f.steps_filled},
+                                     {"left_gaps", "left gaps", f.gaps_left},
+                                     {"left_steps", "left steps", f.steps_left}};
+  if (substitutes) {
+    figures.push_back({"substitutable_gaps", "substituted gaps", f.gaps_substituted});
+    figures.push_back({"substitutable_steps", "substituted steps", f.steps_substituted});
+  }
+  return figures;
+}
+
+std::string fill_clause(const Inventory& inventory) {
+  if (!inventory.hour_limit) return "";
+  std::vector<std::string> parts;
+  if (!inventory.hour_limit->empty()) parts.push_back("hour limit " + *inventory.hour_limit);
+  if (!inventory.substitute.empty()) parts.push_back("substitution of up to " + inventory.substitute + " time steps");
+  std::string clause = ", with what ";
+  for (std::size_t i = 0; i < parts.size(); ++i) clause += (i > 0 ? " and " : "") + parts[i];
+  return clause + " would fill";
+}
+
 std::string clock_text(const TimeStamp& stamp) {
   std::int64_t seconds = seconds_of(stamp);
   std::int64_t day = floor_div(seconds, 86400);

@@ -59,7 +59,11 @@ struct Completeness {
 struct Inventory {
   std::string input_name;
   bool subhourly = false;
-  std::optional<std::int32_t> hour_limit;
+  // The fill told of: its limits as given (empty: none), and whether its
+  // figures include what substitution would fill.
+  std::optional<std::string> hour_limit;
+  std::string substitute;
+  bool substitutes = false;
   StepFindings steps;
   std::vector<StationEntry> stations;        // header order
   std::optional<Completeness> completeness;  // when asked for

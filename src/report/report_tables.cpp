@@ -47,19 +47,21 @@ TextTable counts_table(const StationEntry& station, bool sub) {
   return table;
 }
 
-TextTable lengths_table(const StationEntry& station, bool with_fill) {
+TextTable lengths_table(const StationEntry& station, const Inventory& inventory) {
+  const bool with_fill = inventory.hour_limit.has_value();
   TextTable table;
   std::vector<std::string> heading = {"gap lengths", "1", "2", "3", "4-6", "7-12", "13-24", "25-72", ">72"};
-  if (with_fill) heading.insert(heading.end(), {"filled gaps", "filled steps", "left gaps", "left steps"});
+  if (with_fill) {
+    for (const FillFigure& figure : fill_figures({}, inventory.substitutes)) heading.emplace_back(figure.heading);
+  }
   table.add_row(heading);
   for (std::size_t v = 0; v < variable_count; ++v) {
     const SeriesEntry& entry = station.series[v];
     std::vector<std::string> row = {std::string(surfdat::variables()[v].option_name)};
     for (std::int64_t count : entry.stats.gap_bins()) row.push_back(to_string(count));
     if (with_fill) {
-      const gapfill::StretchTally& f = *entry.fill;
-      for (std::int64_t figure : {f.gaps_filled, f.steps_filled, f.gaps_left, f.steps_left}) {
-        row.push_back(to_string(figure));
+      for (const FillFigure& figure : fill_figures(*entry.fill, inventory.substitutes)) {
+        row.push_back(to_string(figure.value));
       }
     }
     table.add_row(row);

@@ -17,7 +17,7 @@ std::string time_stamp_lines(const Inventory& inventory);
 TextTable counts_table(const StationEntry& station, bool subhourly);
 
 // A station's gaps by length, and what a fill with the hour limit would do.
-TextTable lengths_table(const StationEntry& station, bool with_fill);
+TextTable lengths_table(const StationEntry& station, const Inventory& inventory);
 
 // A station's percent present in each period, twelve periods to a table (a
 // year of months, three years of quarters); a mark after a percent below

@@ -21,8 +21,8 @@ using Answer = gapfill::GapTracker::Answer;
 // gap tracker, fed the same time steps, decides every stretch.
 class FillAccount {
  public:
-  FillAccount(const gapfill::FillRules& rules, const surfdat::Variable& variable, std::size_t station)
-      : tracker_(gapfill::track_series(rules, variable, station)) {}
+  FillAccount(const gapfill::FillMethods& methods, const surfdat::Variable& variable, std::size_t station)
+      : tracker_(methods.track(variable, station)) {}
 
   // Returns whether the time step's value is present, as the tracker found.
   bool feed(const surfdat::SurfRecord& step, const surfdat::SurfRecord* previous) {
@@ -42,7 +42,7 @@ class FillAccount {
   [[nodiscard]] const gapfill::StretchTally& tally() const { return tally_; }
 
  private:
-  void count(Answer answer, std::int64_t missing) { tally_.count(answer == Answer::fill, missing); }
+  void count(Answer /*answer*/, std::int64_t missing) { tally_.count(tracker_.decision().outcome, missing); }
 
   gapfill::GapTracker tracker_;
   gapfill::StretchTally tally_;
@@ -95,12 +95,11 @@ void count_in_month(StationScan& scan, std::size_t s, const surfdat::SurfRecord&
   month_missing[variable_count] += joint ? 0 : 1;
 }
 
-std::vector<StationScan> start_scans(std::size_t n_stations, std::optional<std::int32_t> hour_limit) {
+std::vector<StationScan> start_scans(std::size_t n_stations, const gapfill::FillMethods* methods) {
   std::vector<StationScan> stations(n_stations);
-  if (!hour_limit) return stations;
+  if (methods == nullptr) return stations;
   for (std::size_t s = 0; s < n_stations; ++s) {
-    for (const surfdat::Variable& variable : surfdat::variables())
-      stations[s].fills.emplace_back(gapfill::FillRules{*hour_limit}, variable, s);
+    for (const surfdat::Variable& variable : surfdat::variables()) stations[s].fills.emplace_back(*methods, variable, s);
   }
   return stations;
 }
@@ -108,7 +107,7 @@ std::vector<StationScan> start_scans(std::size_t n_stations, std::optional<std::
 // Every time step of the input, once; returns what the time stamps showed.
 // The months are counted when `months` is given.
 StepFindings scan_steps(textio::Unit& input, const surfdat::HeaderFacts& header, std::vector<StationScan>& stations,
-                        MonthAccount* months) {
+                        gapfill::FillMethods* methods, MonthAccount* months) {
   StepCheck steps(header.layout.subhourly);
   // Read in turn into two records, so the one before stays at hand for the
   // trackers, as in the fill.
@@ -136,6 +135,7 @@ StepFindings scan_steps(textio::Unit& input, const surfdat::HeaderFacts& header,
         });
       }
     }
+    if (methods != nullptr) methods->see(record);
     previous = &record;
   }
   return steps.findings();
@@ -160,7 +160,7 @@ void add_completeness(Inventory& inventory, const MonthAccount& months, const Co
 
 }  // namespace
 
-Inventory take_inventory(textio::Unit& input, std::string input_name, std::optional<std::int32_t> hour_limit,
+Inventory take_inventory(textio::Unit& input, std::string input_name, const FillAsked& fill,
                          std::optional<CompletenessRequest> completeness, textio::Unit& header_report) {
   // The header is read as the fill reads it; what the fill would copy of it
   // goes nowhere, and so does the console notice of a refused header.
@@ -171,18 +171,22 @@ Inventory take_inventory(textio::Unit& input, std::string input_name, std::optio
   Inventory inventory;
   inventory.input_name = std::move(input_name);
   inventory.subhourly = header.layout.subhourly;
-  inventory.hour_limit = hour_limit;
-  std::vector<StationScan> stations = start_scans(header.station_ids.size(), hour_limit);
+  if (fill.rules) inventory.hour_limit = fill.limit;
+  inventory.substitute = fill.substitute;
+  inventory.substitutes = fill.rules && fill.rules->substitutes();
+  std::optional<gapfill::FillMethods> methods;
+  if (fill.rules) methods.emplace(*fill.rules, header.layout, header.station_ids);
+  std::vector<StationScan> stations = start_scans(header.station_ids.size(), methods ? &*methods : nullptr);
   std::optional<MonthAccount> months;
   if (completeness) months.emplace(header.layout.subhourly, stations.size() * series_per_station);
-  inventory.steps = scan_steps(input, header, stations, months ? &*months : nullptr);
+  inventory.steps = scan_steps(input, header, stations, methods ? &*methods : nullptr, months ? &*months : nullptr);
   for (std::size_t s = 0; s < stations.size(); ++s) {
     StationEntry& entry = inventory.stations.emplace_back();
     entry.id = header.station_ids[s];
     for (std::size_t v = 0; v < variable_count; ++v) {
       stations[s].stats[v].finish();
       entry.series[v].stats = stations[s].stats[v];
-      if (hour_limit) {
+      if (methods) {
         stations[s].fills[v].finish();
         entry.series[v].fill = stations[s].fills[v].tally();
       }

@@ -23,8 +23,7 @@ std::string periods_block(const StationEntry& station, const Completeness& compl
 void text_form(const Inventory& inventory, const ReportSink& write) {
   // The name as given, safe to show on a terminal.
   std::string text = concat({"Gap inventory of ", textio::printable(inventory.input_name)});
-  if (inventory.hour_limit)
-    text += concat({", with what hour limit ", std::to_string(*inventory.hour_limit), " would fill"});
+  text += fill_clause(inventory);
   text += '\n';
   text += time_stamp_lines(inventory);
   write(text);
@@ -32,7 +31,7 @@ void text_form(const Inventory& inventory, const ReportSink& write) {
     text = concat({"\nStation ", std::to_string(station.id), "\n"});
     text += counts_table(station, inventory.subhourly).lines(2);
     text += '\n';
-    text += lengths_table(station, inventory.hour_limit.has_value()).lines(2);
+    text += lengths_table(station, inventory).lines(2);
     if (inventory.completeness) text += periods_block(station, *inventory.completeness);
     write(text);
   }

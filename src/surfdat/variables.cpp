@@ -6,6 +6,8 @@ namespace {
 
 using enum StationValue;
 
+constexpr double no_limit = std::numeric_limits<double>::infinity();
+
 constexpr std::array<Variable, variable_count> table = {{
     {wind,
      "wind",
@@ -13,7 +15,7 @@ constexpr std::array<Variable, variable_count> table = {{
      "Wind    ",
      "PALBREX: interpolate   Winds  in time for station ID ",
      wind_speed,
-     {{{wind_speed, Quantity::level}, {wind_dir, Quantity::direction}}},
+     {{{wind_speed, Quantity::level, {0, no_limit}}, {wind_dir, Quantity::direction}}},
      2},
     {temp,
      "temperature",
@@ -29,7 +31,7 @@ constexpr std::array<Variable, variable_count> table = {{
      "RHum    ",
      "PALBREX: interpolate    RH    in time for station ID ",
      rel_humidity,
-     {{{rel_humidity, Quantity::level}}},
+     {{{rel_humidity, Quantity::level, {0, 100}}}},
      1},
     {cloud,
      "clouds",
@@ -37,7 +39,7 @@ constexpr std::array<Variable, variable_count> table = {{
      "Cloud   ",
      "PALBREX: interpolate   Cloud  in time for station ID ",
      cloud_cover,
-     {{{cloud_cover, Quantity::level}, {cloud_aux, Quantity::companion}}},
+     {{{cloud_cover, Quantity::level, {0, 10}}, {cloud_aux, Quantity::companion}}},
      2},
     {VarType::pressure,
      "pressure",

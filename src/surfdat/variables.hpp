@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,9 +18,17 @@ namespace palbrex::surfdat {
 // taken whole from where the other values come from.
 enum class Quantity : std::uint8_t { level, direction, companion };
 
+// The values a quantity can take: a value made for it (by substitution) is
+// brought into them.
+struct Range {
+  double lowest = -std::numeric_limits<double>::infinity();
+  double highest = std::numeric_limits<double>::infinity();
+};
+
 struct OwnedField {
   StationValue value;
   Quantity quantity;
+  Range range = {};
 };
 
 // What a variable of the run means: the value that decides a gap, the values

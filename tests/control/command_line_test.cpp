@@ -138,7 +138,8 @@ TEST(ParseCommandLine, ReportTakesOneInputAndAnOptionalLimitAndFormat) {
     CommandLine line = parse_command_line(row.arguments);
     ASSERT_EQ(line.action, CommandLine::Action::report) << line.error;
     EXPECT_EQ(line.report.input_name, row.input);
-    EXPECT_EQ(line.report.hour_limit, row.limit);
+    ASSERT_EQ(line.report.fill.rules.has_value(), row.limit.has_value());
+    if (row.limit) EXPECT_EQ(line.report.fill.rules->hour_limit, palbrex::gapfill::FillRules::interpolating(*row.limit).hour_limit);
     EXPECT_EQ(line.report.format, row.format);
   }
 }

@@ -51,7 +51,10 @@ std::string f83(float value) {
 }
 
 GapTracker tracker(int var_type, int hour_limit) {
-  return palbrex::gapfill::track_series({hour_limit}, palbrex::surfdat::variable(var_type), 0);
+  const std::int32_t station_ids[] = {725};
+  palbrex::gapfill::FillMethods methods(palbrex::gapfill::FillRules::interpolating(hour_limit), {false, 1},
+                                        station_ids);
+  return methods.track(palbrex::surfdat::variable(var_type), 0);
 }
 
 std::vector<Answer> feed_all(GapTracker& t, const std::vector<SurfRecord>& steps) {

@@ -52,7 +52,7 @@ std::string html_table(const TextTable& table) {
 std::string station_section(const StationEntry& station, const Inventory& inventory) {
   std::string html = concat({"<h2>Station ", std::to_string(station.id), "</h2>\n"});
   html += html_table(counts_table(station, inventory.subhourly));
-  html += html_table(lengths_table(station, inventory.hour_limit.has_value()));
+  html += html_table(lengths_table(station, inventory));
   const Completeness& completeness = *inventory.completeness;
   for (const TextTable& table : period_tables(station, completeness)) html += html_table(table);
   return html + concat({"<p>", html_escaped(shortfall_note(completeness)), "</p>\n"});
@@ -66,9 +66,7 @@ void html_form(const Inventory& inventory, const ReportSink& write) {
   std::string html =
       concat({"<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Completeness of ", name,
               "</title>\n", style, "</head>\n<body>\n<h1>Completeness of ", name, "</h1>\n"});
-  std::string limit;
-  if (inventory.hour_limit)
-    limit = concat({", with what hour limit ", std::to_string(*inventory.hour_limit), " would fill"});
+  std::string limit = fill_clause(inventory);
   html += concat({"<pre>", html_escaped(time_stamp_lines(inventory)), "</pre>\n"});
   html += concat({"<p>Each cell: the share of a period's expected time steps in which the value is present, as read ",
                   "(before any fill), by ", name_of(completeness.asked.by), "; a station's joint row counts the ",

@@ -1,4 +1,5 @@
 #include <array>
+#include <charconv>
 #include <string>
 
 #include "report/completeness/period_figures.hpp"
@@ -52,14 +53,24 @@ void time_stamps(JsonWriter& json, const StepFindings& steps) {
 }
 
 // Null without an hour limit, as the CSV form leaves them empty.
-void fill_figures(JsonWriter& json, const std::optional<gapfill::StretchTally>& fill) {
-  gapfill::StretchTally f = fill.value_or(gapfill::StretchTally{});
-  for (auto [name, value] : {std::pair{"fillable_gaps", f.gaps_filled},
-                             {"fillable_steps", f.steps_filled},
-                             {"left_gaps", f.gaps_left},
-                             {"left_steps", f.steps_left}}) {
-    json.key(name);
-    fill ? json.integer(value) : json.null();
+void fill_members(JsonWriter& json, const std::optional<gapfill::StretchTally>& fill, bool substitutes) {
+  for (const FillFigure& figure : fill_figures(fill.value_or(gapfill::StretchTally{}), substitutes)) {
+    json.key(figure.name);
+    fill ? json.integer(figure.value) : json.null();
+  }
+}
+
+// A limit as given: a number as a number, a list by variable as a text.
+void limit_member(JsonWriter& json, std::string_view key, const std::optional<std::string>& given) {
+  json.key(key);
+  std::int64_t number = 0;
+  if (!given || given->empty()) {
+    json.null();
+  } else if (auto [end, fault] = std::from_chars(given->data(), given->data() + given->size(), number);
+             fault == std::errc() && end == given->data() + given->size()) {
+    json.integer(number);
+  } else {
+    json.string(*given);
   }
 }
 
@@ -94,7 +105,7 @@ void periods(JsonWriter& json, const SeriesEntry& entry, const SharedPeriods& sh
   json.end_array();
 }
 
-void series(JsonWriter& json, const NamedSeries& named, const std::optional<SharedPeriods>& shared) {
+void series(JsonWriter& json, const NamedSeries& named, const std::optional<SharedPeriods>& shared, bool substitutes) {
   const SeriesStats& s = named.entry->stats;
   json.begin_object();
   json.key("variable");
@@ -110,7 +121,7 @@ void series(JsonWriter& json, const NamedSeries& named, const std::optional<Shar
   json.key("mean_gap");
   json.number(one_decimal(tenths(s.missing(), s.gaps())));
   for (std::size_t b = 0; b < gap_bin_count; ++b) member(json, bin_names[b], s.gap_bins()[b]);
-  fill_figures(json, named.entry->fill);
+  fill_members(json, named.entry->fill, substitutes);
   if (shared) periods(json, *named.entry, *shared);
   json.end_object();
 }
@@ -135,8 +146,8 @@ void json_form(const Inventory& inventory, const ReportSink& write) {
   json.string(inventory.input_name);
   json.key("subhourly");
   json.boolean(inventory.subhourly);
-  json.key("hour_limit");
-  inventory.hour_limit ? json.integer(*inventory.hour_limit) : json.null();
+  limit_member(json, "hour_limit", inventory.hour_limit);
+  if (inventory.substitutes) limit_member(json, "substitute", inventory.substitute);
   time_stamps(json, inventory.steps);
   completeness_asked(json, inventory.completeness);
   std::optional<SharedPeriods> shared;
@@ -150,7 +161,7 @@ void json_form(const Inventory& inventory, const ReportSink& write) {
     json.key("series");
     json.begin_array();
     for (const NamedSeries& named : named_series(station, inventory.completeness.has_value())) {
-      series(json, named, shared);
+      series(json, named, shared, inventory.substitutes);
     }
     json.end_array();
     json.end_object();

@@ -48,7 +48,8 @@ CASES = [
      "palbrex: a station must be a whole number from -2147483648 to 2147483647, not '147x2'"),
     ("station_decimal", ["--station=14742.0", "-l", "5", "-t", "wind", "in.dat", "out.dat"], "not '14742.0'"),
     ("limit_out_of_range", ["-s", "14742", "--limit", "2147483648", "-t", "wind", "in.dat", "out.dat"],
-     "palbrex: the limit must be a whole number from -2147483648 to 2147483647, not '2147483648'"),
+     "palbrex: the limit must be a whole number from -2147483648 to 2147483647, or VARIABLE=N,..., "
+     "not '2147483648'"),
     ("station_list_with_empty_item", ["-s", "14742,", "-l", "5", "-t", "wind", "in.dat", "out.dat"], "not ''"),
     ("station_given_twice", ["-s", "14742,725,14742", "-l", "5", "-t", "wind", "in.dat", "out.dat"],
      "palbrex: '14742' is given twice"),
@@ -90,6 +91,24 @@ CASES = [
     ("log_option_twice", GOOD + ["--log=a.csv", "--log", "b.csv", "in.dat", "out.dat"],
      "palbrex: option '--log' given twice"),
     ("report_option_twice", ["--report", "--report", "in.dat"], "palbrex: option '--report' given twice"),
+    # Limits and substitution by variable: every chosen variable needs its value.
+    ("limit_by_variable_lacks_one", ["-s", "14742", "-l", "wind=3", "-t", "wind,temperature", "in.dat", "out.dat"],
+     "palbrex: --limit gives no value for temperature"),
+    ("limit_by_variable_unknown_name", ["-s", "14742", "-l", "wind=3,rain=4", "-t", "wind", "in.dat", "out.dat"],
+     "not 'rain=4'"),
+    ("limit_by_variable_twice", ["-s", "14742", "-l", "wind=3,1=4", "-t", "wind", "in.dat", "out.dat"],
+     "palbrex: '1' is given twice"),
+    ("substitute_lacks_a_variable",
+     ["-s", "14742", "-l", "3", "-t", "wind,temperature", "--substitute=temperature=24", "in.dat", "out.dat"],
+     "palbrex: --substitute gives no value for wind"),
+    ("substitute_negative", GOOD + ["--substitute=-1", "in.dat", "out.dat"],
+     "palbrex: --substitute must be a number of time steps from 0 to 8784, or VARIABLE=N,..., not '-1'"),
+    ("donors_without_substitute", GOOD + ["--donors=725", "in.dat", "out.dat"],
+     "palbrex: --donors goes with --substitute"),
+    ("min_correlation_out_of_range", GOOD + ["--substitute=24", "--min-correlation=1.5", "in.dat", "out.dat"],
+     "palbrex: the minimum correlation must be a number from -1 to 1, not '1.5'"),
+    ("calibration_zero", GOOD + ["--substitute=24", "--calibration=0", "in.dat", "out.dat"],
+     "palbrex: the calibration must be a number of time steps from 1 to 8784, not '0'"),
 ]
 
 for name, arguments, first_line in CASES:
