@@ -28,9 +28,10 @@ std::string_view field_text(std::string_view line, surfdat::StationValue value) 
 
 }  // namespace
 
-ChangeLog::ChangeLog(textio::Unit& file, bool subhourly, bool changes_only)
-    : file_(file), subhourly_(subhourly), changes_only_(changes_only) {
-  file_.put("station,variable,year,jday,hour,second,field,old,new,filled,time,role,reason\n");
+ChangeLog::ChangeLog(textio::Unit& file, bool subhourly, bool changes_only, bool with_donor)
+    : file_(file), subhourly_(subhourly), changes_only_(changes_only), with_donor_(with_donor) {
+  file_.put(with_donor ? "station,variable,year,jday,hour,second,field,old,new,filled,time,role,reason,donor\n"
+                       : "station,variable,year,jday,hour,second,field,old,new,filled,time,role,reason\n");
   file_.end_statement();
 }
 
@@ -64,6 +65,10 @@ void ChangeLog::add_rows(std::string& rows, const LoggedStretch& stretch, const 
     rows += clock;
     rows += step.closing ? ",closing," : ",missing,";
     rows += gapfill::outcome_name(stretch.outcome);
+    if (with_donor_) {
+      rows += ',';
+      if (stretch.outcome == gapfill::Outcome::substituted) put_integer(rows, stretch.donor);
+    }
     rows += '\n';
   }
 }

@@ -25,17 +25,20 @@ struct LoggedStretch {
   const surfdat::Variable* variable = nullptr;
   std::int32_t stn_id = 0;
   gapfill::Outcome outcome = gapfill::Outcome::too_long;
+  std::int32_t donor = 0;  // of a substituted stretch
 };
 
 // The change log: a CSV file (LF line ends, a header row) with one row per
 // value that a fill owns, in every time step of every stretch handled, the
 // old and the new value as the output's layout writes them, the time step's
 // time on the file's clock, whether it is the closing one, and what became
-// of the stretch. With `changes_only`, only the rows whose value changed.
+// of the stretch; in a run that substitutes, also the station the values of
+// a substituted stretch are from. With `changes_only`, only the rows whose
+// value changed.
 class ChangeLog {
  public:
   // Writes the header row.
-  ChangeLog(textio::Unit& file, bool subhourly, bool changes_only);
+  ChangeLog(textio::Unit& file, bool subhourly, bool changes_only, bool with_donor);
 
   // Adds to `rows` the rows of one time step of a stretch.
   void add_rows(std::string& rows, const LoggedStretch& stretch, const LoggedStep& step) const;
@@ -46,6 +49,7 @@ class ChangeLog {
   textio::Unit& file_;
   bool subhourly_;
   bool changes_only_;
+  bool with_donor_;
 };
 
 }  // namespace palbrex::control

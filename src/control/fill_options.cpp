@@ -34,7 +34,7 @@ std::string per_variable(std::string_view text, std::string_view what, std::int3
         !in_range(one.substr(equals + 1), value)) {
       return wrong + std::string(one) + "'";
     }
-    std::optional<std::int32_t>& named = values.named[static_cast<std::size_t>(var_type - 1)];
+    std::optional<std::int32_t>& named = values.named[surfdat::index_of(var_type)];
     if (named) return "'" + std::string(one.substr(0, equals)) + "' is given twice";
     named = value;
     if (comma == text.size()) return "";
@@ -81,7 +81,7 @@ std::string fill_rules(const FillOptions& options, std::span<const std::int32_t>
   rules.donors = options.donors;
   for (std::size_t v = 0; v < surfdat::variable_count; ++v) {
     bool is_chosen = chosen.empty();
-    for (std::int32_t var_type : chosen) is_chosen = is_chosen || static_cast<std::size_t>(var_type - 1) == v;
+    for (std::int32_t var_type : chosen) is_chosen = is_chosen || surfdat::index_of(var_type) == v;
     if (!is_chosen) continue;
     std::string_view name = surfdat::variables()[v].option_name;
     std::optional<std::int32_t> limit = options.limit.of(v);

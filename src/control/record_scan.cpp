@@ -170,7 +170,7 @@ class Scan {
     std::int64_t last_missing = at_end ? seq_ : seq_ - 1;
     if (decision.fill) fills_.push_back({follow.stretch_first, last_missing, decision.fill});
     if (gapfill::fills(decision.outcome) && follow.absent.absent > 0) warn_absent(s, follow.absent);
-    listing_.close(s, seq_, follow.tracker.stretch_length(), decision.outcome, !at_end);
+    listing_.close(s, seq_, follow.tracker.stretch_length(), decision, !at_end);
     follow.stretch_first = 0;
     --open_stretches_;
   }
@@ -252,9 +252,10 @@ class HandlingStretches final : public textio::Doing {
 ScanResult record_scan(const std::vector<surfdat::Series>& series, const RunSettings& settings, RunFiles& files,
                        textio::Unit& notice_out) {
   textio::Unit& header = files.header ? *files.header : *files.input;
-  surfdat::HeaderFacts facts = surfdat::prochd(*files.list, header, *files.output, surfdat::max_stations, series, notice_out);
+  surfdat::HeaderFacts facts = surfdat::prochd(*files.list, header, *files.output, surfdat::max_stations, series,
+                                               notice_out, settings.rules.donors);
   std::optional<ChangeLog> log;
-  if (files.log) log.emplace(*files.log, facts.layout.subhourly, settings.log_changes_only);
+  if (files.log) log.emplace(*files.log, facts.layout.subhourly, settings.log_changes_only, settings.rules.substitutes());
   Scan scan(series, settings.rules, facts, files, log ? &*log : nullptr);
 
   // Read in turn into two records, so the one before stays at hand. Lines

@@ -94,15 +94,20 @@ std::string counted(std::int64_t n, std::string_view thing, std::string_view plu
 
 // "wind at station 23188: 2 gaps filled (4 time steps), 1 left as they
 // were (7 time steps); wrote out.dat and out.dat.lst"; several series are
-// counted together.
+// counted together. A run that substitutes counts those gaps apart: "2 gaps
+// filled (4 time steps), 1 substituted (30 time steps), 1 left ...".
 std::string summary_line(const RunSettings& settings, const std::vector<surfdat::Series>& series,
                          const StretchTally& tally) {
   std::string what = series.size() == 1 ? std::string(surfdat::variable(series[0].var_type).option_name) +
                                               " at station " + std::to_string(series[0].stn_id)
                                         : counted(static_cast<std::int64_t>(series.size()), "series", "");
   std::string line = "palbrex: " + what + ": " + counted(tally.gaps_filled, "gap") + " filled (" +
-                     counted(tally.steps_filled, "time step") + "), " + std::to_string(tally.gaps_left) +
-                     " left as they were (" + counted(tally.steps_left, "time step") + "); wrote " +
+                     counted(tally.steps_filled, "time step") + "), ";
+  if (settings.rules.substitutes()) {
+    line += std::to_string(tally.gaps_substituted) + " substituted (" + counted(tally.steps_substituted, "time step") +
+            "), ";
+  }
+  line += std::to_string(tally.gaps_left) + " left as they were (" + counted(tally.steps_left, "time step") + "); wrote " +
                      (settings.output_name == textio::standard_stream_name ? std::string("standard output")
                                                                            : textio::printable(settings.output_name));
   if (settings.log_name.empty()) {
@@ -160,6 +165,7 @@ int fill(const CommandLine& command, Consoles& consoles, int err_fd) {
     series = plan_series(settings, files);
     write_summary(*files.list, settings, series);
     scanned = record_scan(series, settings, files, dialogue ? consoles.out : consoles.err);
+    if (settings.rules.substitutes()) write_fill_totals(*files.list, scanned.tally);
   } catch (const textio::HeaderRefused& refused) {
     // A report in the list file: the run stops as at its normal end, with
     // the status of a failed run.

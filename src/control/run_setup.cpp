@@ -145,6 +145,16 @@ void write_summary(Unit& list, const RunSettings& settings, const std::vector<su
   if (settings.rules.substitutes()) write_substitution(list, settings);
 }
 
+void write_fill_totals(Unit& list, const gapfill::StretchTally& tally) {
+  auto total = [&](std::string_view label, std::int64_t gaps, std::int64_t steps) {
+    textio::write_free(list, label, " " + std::to_string(gaps) + " (" + std::to_string(steps) +
+                                        (steps == 1 ? " time step)" : " time steps)"));
+  };
+  total("Gaps interpolated:         "sv, tally.gaps_filled, tally.steps_filled);
+  total("Gaps substituted:          "sv, tally.gaps_substituted, tally.steps_substituted);
+  total("Gaps left as they were:    "sv, tally.gaps_left, tally.steps_left);
+}
+
 std::string form_list_name(std::string_view output_name) {
   return std::string(textio::opened_name(output_name)) + ".lst";
 }
@@ -215,7 +225,10 @@ std::vector<surfdat::Series> plan_series(const RunSettings& settings, RunFiles& 
   }
   std::vector<surfdat::Series> series;
   for (std::int32_t stn_id : stations) {
-    for (std::int32_t var_type : settings.var_types) series.push_back({stn_id, var_type});
+    for (std::int32_t var_type : settings.var_types) {
+      bool substituted = surfdat::valid_var_type(var_type) && settings.rules.substitute[surfdat::index_of(var_type)] > 0;
+      series.push_back({stn_id, var_type, substituted});
+    }
   }
   return series;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "control/run_settings.hpp"
+#include "gapfill/stretch_tally.hpp"
 #include "surfdat/prochd.hpp"
 #include "textio/files.hpp"
 #include "textio/unit_fwd.hpp"
@@ -42,5 +43,9 @@ std::vector<surfdat::Series> plan_series(const RunSettings& settings, RunFiles& 
 // The run summary at the head of the list file. With one series it names
 // its station and variable; with several, every station and variable.
 void write_summary(textio::Unit& list, const RunSettings& settings, const std::vector<surfdat::Series>& series);
+
+// After the last stretch of a run that substitutes, what became of the
+// gaps: interpolated, substituted and left, with their missing time steps.
+void write_fill_totals(textio::Unit& list, const gapfill::StretchTally& tally);
 
 }  // namespace palbrex::control

@@ -32,6 +32,12 @@ std::string_view station_line(std::string_view step, bool subhourly, std::size_t
 
 }  // namespace
 
+// "filled", "not filled" or "substituted from station 72519: r 0.953 ...".
+std::string StretchListing::what_became(const Stretch& stretch) {
+  if (!stretch.audit.empty()) return "substituted " + stretch.audit;
+  return gapfill::fills(stretch.outcome) ? "filled" : "not filled";
+}
+
 StretchListing::StretchListing(textio::Unit& list, ChangeLog* log, std::vector<surfdat::Series> series,
                                const surfdat::HeaderFacts& facts)
     : list_(list),
@@ -53,15 +59,17 @@ void StretchListing::open(std::size_t s, std::int64_t seq, const surfdat::SurfRe
   if (one_series_) put_separators(list_);
 }
 
-void StretchListing::close(std::size_t s, std::int64_t last_seq, std::int32_t length, gapfill::Outcome outcome,
+void StretchListing::close(std::size_t s, std::int64_t last_seq, std::int32_t length, const gapfill::Decision& decision,
                            bool closed) {
   Stretch& stretch = *open_[s];
   open_[s] = nullptr;
   stretch.last = last_seq;
   stretch.length = length;
-  stretch.outcome = outcome;
+  stretch.outcome = decision.outcome;
+  stretch.donor = decision.donor;
+  stretch.audit = decision.audit;
   stretch.closed = closed;
-  tally_.count(outcome, closed ? length - 1 : length);
+  tally_.count(decision.outcome, closed ? length - 1 : length);
 }
 
 void StretchListing::in_stretch(std::int64_t seq, const surfdat::SurfRecord& as_read,
@@ -75,6 +83,10 @@ void StretchListing::in_stretch(std::int64_t seq, const surfdat::SurfRecord& as_
     texts.read = read_text_;
   }
   if (one_series_) {
+    // A substituted stretch is held until it is decided, so its first time
+    // step comes after its audit is known.
+    const Stretch& stretch = stretches_.front();
+    if (seq == stretch.first && !stretch.audit.empty()) textio::write_free(list_, "Substituted " + stretch.audit);
     list_.put(written_text);
     log_step(stretches_.front(), seq, texts);
   } else {
@@ -89,7 +101,7 @@ void StretchListing::log_step(const Stretch& stretch, std::int64_t seq, const Wr
   const std::size_t s = stations_[stretch.series];
   const bool subhourly = layout_.subhourly;
   rows_.clear();
-  log_->add_rows(rows_, {&surfdat::variable(series.var_type), series.stn_id, stretch.outcome},
+  log_->add_rows(rows_, {&surfdat::variable(series.var_type), series.stn_id, stretch.outcome, stretch.donor},
                  {texts.written.substr(0, surfdat::time_line_width(subhourly)), station_line(texts.read, subhourly, s),
                   station_line(texts.written, subhourly, s), stretch.closed && seq == stretch.last});
   log_->put(rows_);
@@ -112,7 +124,7 @@ void StretchListing::put_whole(const Stretch& stretch) {
   textio::write_free(list_, "Station " + std::to_string(series.stn_id) + " " + std::string(label(series)) + ": " +
                                 std::to_string(stretch.length) +
                                 (stretch.length == 1 ? " time step, " : " time steps, ") +
-                                (gapfill::fills(stretch.outcome) ? "filled" : "not filled") +
+                                what_became(stretch) +
                                 (stretch.note.empty() ? "" : ", " + stretch.note));
   for (std::int64_t seq = stretch.first; seq <= stretch.last; ++seq) list_.put(written_.step(seq).written);
   if (log_ == nullptr) return;

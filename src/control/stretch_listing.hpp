@@ -22,10 +22,12 @@ using gapfill::StretchTally;
 // change log when there is one, as its time steps are written to the output.
 //
 // With one series, a stretch starts with three separator lines, written when
-// it opens, and its time steps follow as they are written. With several,
-// each stretch is put whole, in input order of its first time step: the
-// separators, a line naming its station, variable, length and whether it
-// was filled, then its time steps; its change-log rows likewise, together.
+// it opens, and its time steps follow as they are written; a substituted
+// one has a line before them that says where its values are from. With
+// several, each stretch is put whole, in input order of its first time step:
+// the separators, a line naming its station, variable, length and whether it
+// was filled (where from, when substituted), then its time steps; its
+// change-log rows likewise, together.
 class StretchListing {
  public:
   StretchListing(textio::Unit& list, ChangeLog* log, std::vector<surfdat::Series> series,
@@ -40,8 +42,9 @@ class StretchListing {
   // file of several series gives.
   void note(std::size_t s, std::string text) { open_[s]->note = std::move(text); }
   // The open stretch of series `s` ends at time step `last_seq`, its
-  // closing one when `closed`.
-  void close(std::size_t s, std::int64_t last_seq, std::int32_t length, gapfill::Outcome outcome, bool closed);
+  // closing one when `closed`, with what became of it.
+  void close(std::size_t s, std::int64_t last_seq, std::int32_t length, const gapfill::Decision& decision,
+             bool closed);
   // A time step written to the output as `written_text`, from `as_written`;
   // `as_read` holds its values as read: to every stretch it belongs to.
   // Inline for the common answer: most time steps are in no stretch.
@@ -72,6 +75,8 @@ class StretchListing {
     std::int64_t last = open_end;
     std::int32_t length = 0;
     gapfill::Outcome outcome = gapfill::Outcome::too_long;
+    std::int32_t donor = 0;
+    std::string audit;  // of a substituted stretch, where its values are from
     bool closed = false;
     std::string note;
     std::array<std::int32_t, 3> opens_at;  // year, day and hour, for a diagnostic
@@ -84,6 +89,7 @@ class StretchListing {
   void log_step(const Stretch& stretch, std::int64_t seq, const WrittenStore::Texts& texts);
   void put_done_stretches(std::int64_t written_up_to);
   void put_whole(const Stretch& stretch);
+  static std::string what_became(const Stretch& stretch);
 
   textio::Unit& list_;
   ChangeLog* log_;

@@ -36,7 +36,7 @@ FillMethods::FillMethods(const FillRules& rules, const surfdat::StepLayout& layo
 }
 
 GapTracker FillMethods::track(const surfdat::Variable& variable, std::size_t station) const {
-  const auto v = static_cast<std::size_t>(variable.type - 1);
+  const std::size_t v = variable.index();
   std::vector<std::unique_ptr<FillMethod>> methods;
   methods.push_back(std::make_unique<LinearFill>(variable, station, rules_.hour_limit[v]));
   if (rules_.substitute[v] > 0) {

@@ -27,10 +27,11 @@ std::size_t place_of(const surfdat::Variable& variable, auto matches) {
 double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
 
-// Into (0, 360]: an exact north is 360, as filled directions are.
+// Into (0, 360] as the value is stored: an exact north is 360, as
+// interpolated directions are.
 double on_the_circle(double direction) {
-  direction = std::fmod(direction, 360.0);
-  return direction <= 0 ? direction + 360.0 : direction;
+  double stored = std::fmod(static_cast<double>(static_cast<float>(direction)), 360.0);
+  return stored <= 0 ? stored + 360.0 : stored;
 }
 
 std::string fixed(double value, int decimals) {
@@ -99,7 +100,7 @@ void SubstituteFill::open(const surfdat::SurfRecord* before, const surfdat::Surf
 
 bool SubstituteFill::there_throughout(std::size_t donor, std::int32_t missing_steps) const {
   for (std::int64_t t = first_; t < first_ + missing_steps; ++t) {
-    const Reading& x = rings_->at(static_cast<std::size_t>(variable_->type - 1), donor, t);
+    const Reading& x = rings_->at(variable_->index(), donor, t);
     if (missing(x.value[level_])) return false;
     // A calm has no direction.
     if (direction_ != npos && x.value[level_] != 0 && missing(x.value[direction_])) return false;
@@ -108,7 +109,7 @@ bool SubstituteFill::there_throughout(std::size_t donor, std::int32_t missing_st
 }
 
 SubstituteFill::Fit SubstituteFill::calibrate(std::size_t donor) const {
-  const auto v = static_cast<std::size_t>(variable_->type - 1);
+  const std::size_t v = variable_->index();
   const std::int64_t from = std::max(rings_->oldest(), first_ - neighbours_.calibration);
   // The pairs, read twice: for their means, then for their deviations.
   auto is_pair = [&](const Reading& x, const Reading& y) {
@@ -174,7 +175,7 @@ std::optional<Decision> SubstituteFill::decide(const surfdat::SurfRecord* /*clos
 }
 
 Decision SubstituteFill::substituted(std::size_t donor, const Fit& fit, std::int32_t missing_steps) const {
-  const auto v = static_cast<std::size_t>(variable_->type - 1);
+  const std::size_t v = variable_->index();
   const OwnedField& level = variable_->owned()[level_];
   const bool whole = surfdat::field_of(level.value).kind == surfdat::ValueKind::integer;
   std::vector<Reading> steps;

@@ -166,7 +166,10 @@ Inventory take_inventory(textio::Unit& input, std::string input_name, const Fill
   // goes nowhere, and so does the console notice of a refused header.
   textio::Unit nowhere(
       {.number = textio::unit_no::output, .name = {}, .handle = textio::os::no_handle, .owns_handle = false});
-  surfdat::HeaderFacts header = surfdat::prochd(header_report, input, nowhere, surfdat::max_stations, {}, nowhere);
+  std::span<const std::int32_t> donors;
+  if (fill.rules) donors = fill.rules->donors;
+  surfdat::HeaderFacts header =
+      surfdat::prochd(header_report, input, nowhere, surfdat::max_stations, {}, nowhere, donors);
 
   Inventory inventory;
   inventory.input_name = std::move(input_name);

@@ -1,5 +1,6 @@
 #include "surfdat/prochd.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -147,10 +148,10 @@ void copy_comments(Unit& input, Unit& output, std::int32_t comment_count) {
   report.stop(console_out);
 }
 
-[[noreturn]] void report_station(Unit& list, Unit& console_out, std::int32_t stn_id, const StationList& stations,
-                                 std::int32_t n_stations) {
+[[noreturn]] void report_station(Unit& list, Unit& console_out, std::string_view requested, std::int32_t stn_id,
+                                 const StationList& stations, std::int32_t n_stations) {
   HeaderReport report(list, "Invalid Station ID");
-  report.reason("Requested station ID = ", stn_id);
+  report.reason(requested, stn_id);
   textio::write_free(list, std::string_view("Station IDs found in SURF.DAT file:"));
   for (std::int32_t i = 1; i <= n_stations; ++i) {
     textio::write_free(list, i, stations.ids[static_cast<std::size_t>(i - 1)]);
@@ -186,13 +187,16 @@ void copy_comment_section(Unit& input, Unit& output, std::span<const Series> tar
   }
   {
     textio::Doing doing("in prochd, writing the comment count");
-    textio::write_fixed(output, comment_count_line,
-                        textio::store_integer(std::int64_t{comment_count} + static_cast<std::int64_t>(targets.size())));
+    auto added = std::ranges::count_if(targets, [](const Series& target) { return target.substituted; });
+    added += static_cast<std::int64_t>(targets.size());
+    textio::write_fixed(output, comment_count_line, textio::store_integer(std::int64_t{comment_count} + added));
   }
   copy_comments(input, output, comment_count);
   textio::Doing doing("in prochd, writing the comment line that records the interpolation");
   for (const Series& target : targets) {
-    textio::write_fixed(output, added_comment_line, variable(target.var_type).added_comment, target.stn_id);
+    const Variable& filled = variable(target.var_type);
+    textio::write_fixed(output, added_comment_line, filled.added_comment, target.stn_id);
+    if (target.substituted) textio::write_fixed(output, added_comment_line, filled.substituted_comment, target.stn_id);
   }
 }
 
@@ -239,7 +243,7 @@ std::int32_t station_position(const StationList& stations, std::int32_t n_statio
 }  // namespace
 
 HeaderFacts prochd(Unit& list, Unit& input, Unit& output, std::int32_t capacity, std::span<const Series> targets,
-                   Unit& console_out) {
+                   Unit& console_out, std::span<const std::int32_t> donors) {
   StationList stations(capacity);
   for (const Series& target : targets) {
     if (!valid_var_type(target.var_type)) report_var_type(list, console_out, target.var_type);
@@ -263,8 +267,13 @@ HeaderFacts prochd(Unit& list, Unit& input, Unit& output, std::int32_t capacity,
 
   for (const Series& target : targets) {
     std::int32_t stn_index = station_position(stations, n_stations, target.stn_id);
-    if (stn_index == 0) report_station(list, console_out, target.stn_id, stations, n_stations);
+    if (stn_index == 0) report_station(list, console_out, "Requested station ID = ", target.stn_id, stations, n_stations);
     facts.stn_index.push_back(stn_index);
+  }
+  for (std::int32_t donor : donors) {
+    if (station_position(stations, n_stations, donor) == 0) {
+      report_station(list, console_out, "Requested donor station ID = ", donor, stations, n_stations);
+    }
   }
   return facts;
 }

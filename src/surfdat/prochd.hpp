@@ -13,6 +13,7 @@ namespace palbrex::surfdat {
 struct Series {
   std::int32_t stn_id = 0;
   std::int32_t var_type = 0;
+  bool substituted = false;  // its long gaps may be filled from neighbouring stations
 };
 
 // What the run needs to know of the header.
@@ -24,13 +25,18 @@ struct HeaderFacts {
 
 // Reads and checks the header of the input file and copies it to the output
 // file line by line in its fixed layouts, adding one comment line per series
-// that records its interpolation, and finds each series' station.
+// that records its interpolation, and one more for each series substituted
+// from neighbours, and finds each series' station.
+//
+// The stations of `donors`, which may give values to the series, must be
+// listed too.
 //
 // Returns only when the header is sound and every station listed; the input
 // is then at the first time step and the output holds the whole new header.
 // Otherwise the run ends here with a report in the list file and a notice on
 // the console.
 HeaderFacts prochd(textio::Unit& list, textio::Unit& input, textio::Unit& output, std::int32_t capacity,
-                   std::span<const Series> targets, textio::Unit& console_out);
+                   std::span<const Series> targets, textio::Unit& console_out,
+                   std::span<const std::int32_t> donors = {});
 
 }  // namespace palbrex::surfdat

@@ -14,6 +14,7 @@ constexpr std::array<Variable, variable_count> table = {{
      "Wind",
      "Wind    ",
      "PALBREX: interpolate   Winds  in time for station ID ",
+     "PALBREX: substitute   Winds  from neighbours, stn ID ",
      wind_speed,
      {{{wind_speed, Quantity::level, {0, no_limit}}, {wind_dir, Quantity::direction}}},
      2},
@@ -22,6 +23,7 @@ constexpr std::array<Variable, variable_count> table = {{
      "Temperature",
      "Temp    ",
      "PALBREX: interpolate   Temps  in time for station ID ",
+     "PALBREX: substitute   Temps  from neighbours, stn ID ",
      temperature,
      {{{temperature, Quantity::level}}},
      1},
@@ -30,6 +32,7 @@ constexpr std::array<Variable, variable_count> table = {{
      "Relative Humidity",
      "RHum    ",
      "PALBREX: interpolate    RH    in time for station ID ",
+     "PALBREX: substitute    RH    from neighbours, stn ID ",
      rel_humidity,
      {{{rel_humidity, Quantity::level, {0, 100}}}},
      1},
@@ -38,6 +41,7 @@ constexpr std::array<Variable, variable_count> table = {{
      "Clouds",
      "Cloud   ",
      "PALBREX: interpolate   Cloud  in time for station ID ",
+     "PALBREX: substitute   Cloud  from neighbours, stn ID ",
      cloud_cover,
      {{{cloud_cover, Quantity::level, {0, 10}}, {cloud_aux, Quantity::companion}}},
      2},
@@ -46,6 +50,7 @@ constexpr std::array<Variable, variable_count> table = {{
      "Pressure",
      "Pressure",
      "PALBREX: interpolate Pressure in time for station ID ",
+     "PALBREX: substitute Pressure from neighbours, stn ID ",
      StationValue::pressure,
      {{{StationValue::pressure, Quantity::level}}},
      1},
@@ -60,6 +65,15 @@ constexpr bool numbered_in_order() {
 }
 static_assert(numbered_in_order(), "variables are numbered 1, 2, ... in table order");
 
+// The added comments fill the A53 field of their header line.
+constexpr bool comments_fill_their_field() {
+  for (const Variable& variable : table) {
+    if (variable.added_comment.size() != 53 || variable.substituted_comment.size() != 53) return false;
+  }
+  return true;
+}
+static_assert(comments_fill_their_field(), "an added comment is 53 characters");
+
 // The menu's names, padded, end in column 21; the number follows.
 constexpr std::size_t menu_name_width = 20;
 
@@ -67,7 +81,7 @@ constexpr std::size_t menu_name_width = 20;
 
 const std::array<Variable, variable_count>& variables() { return table; }
 
-const Variable& variable(std::int32_t var_type) { return table[static_cast<std::size_t>(var_type - 1)]; }
+const Variable& variable(std::int32_t var_type) { return table[index_of(var_type)]; }
 
 namespace {
 

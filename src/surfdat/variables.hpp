@@ -39,11 +39,14 @@ struct Variable {
   std::string_view menu_name;      // the dialogue's list of variables
   std::string_view summary_label;  // 8 characters, the list file's summary
   std::string_view added_comment;  // 53 characters, the output header's new comment
+  std::string_view substituted_comment;  // 53 characters, the one more of a series substituted from neighbours
   StationValue tested;
   std::array<OwnedField, 2> owned_fields;
   std::size_t owned_count;
 
   [[nodiscard]] std::span<const OwnedField> owned() const { return {owned_fields.data(), owned_count}; }
+  // Its place in the variable table, and so in anything keyed by variable.
+  [[nodiscard]] std::size_t index() const { return static_cast<std::size_t>(type) - 1; }
   // Whether the tested value of the station at 0-based position `s` is
   // there; of a held station, seen in its line without converting it.
   [[nodiscard]] bool present(const SurfRecord& record, std::size_t s) const { return !record.missing(tested, s); }
@@ -53,6 +56,9 @@ struct Variable {
 // by variable is sized by this count and named from this table.
 inline constexpr std::size_t variable_count = 5;
 const std::array<Variable, variable_count>& variables();
+
+// The place in the variable table of the variable numbered var_type.
+inline std::size_t index_of(std::int32_t var_type) { return static_cast<std::size_t>(var_type - 1); }
 
 // Whether var_type is the number of a variable.
 inline bool valid_var_type(std::int32_t var_type) {
