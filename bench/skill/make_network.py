@@ -13,6 +13,7 @@ calibration window, apart from each other in the same series.
 """
 import argparse
 import csv
+import datetime
 import math
 import random
 
@@ -140,10 +141,18 @@ def text(field, value):
     return "%8.3f" % value if field in REAL_FIELDS else "%4d" % value
 
 
+def day_of(t):
+    """The year and day of the year of hourly time step t (from 0), the
+    file starting on 1 January 2010."""
+    day = datetime.date(2010, 1, 1) + datetime.timedelta(days=t // 24)
+    return day.year, day.timetuple().tm_yday
+
+
 def header(ids, days):
+    last_year, last_day = day_of(24 * days - 1)
     lines = ["%-16s%-16s%-64s" % ("SURF.DAT", "2.0", "Generated network with hidden stretches"), "   1",
              "Skill benchmark data written by make_network.py", "NONE",
-             "  2010   1   0  2010 %3d  23    0  %d" % (days, len(ids))]
+             "  2010   1   0  %d %3d  23    0  %d" % (last_year, last_day, len(ids))]
     lines += [" ".join(str(sid) for sid in ids[k:k + 10]) for k in range(0, len(ids), 10)]
     return lines
 
@@ -167,12 +176,12 @@ def main():
         hidden.writerow(["stretch", "station", "variable", "length", "year", "jday", "hour", "field", "value"])
         out.write("\n".join(header([st.id for st in stations], args.days)) + "\n")
         for t in range(steps):
-            jday, hour = 1 + t // 24, t % 24
-            out.write("%4d%4d%4d\n" % (2010, jday, hour))
+            (year, jday), hour = day_of(t), t % 24
+            out.write("%4d%4d%4d\n" % (year, jday, hour))
             for s, station in enumerate(stations):
                 texts = {f: text(f, v) for f, v in station.values(rng, weather, t).items()}
                 for number, variable, length, f in hidden_at.get((s, t), ()):
-                    hidden.writerow([number, station.id, variable, length, 2010, jday, hour, f, texts[f].strip()])
+                    hidden.writerow([number, station.id, variable, length, year, jday, hour, f, texts[f].strip()])
                     texts[f] = text(f, 9999)
                 out.write(" " + " ".join(texts[f] for f in FIELDS) + "\n")
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "control/change_log.hpp"
 #include "control/step_jumps.hpp"
@@ -42,6 +43,8 @@ struct PlacedFill {
 
 // One series as the scan follows it.
 struct Follow {
+  explicit Follow(GapTracker tracker) : tracker(std::move(tracker)) {}
+
   GapTracker tracker;
   std::int64_t holds_from = nobody;  // the first time step it still holds
   std::int64_t stretch_first = 0;
@@ -63,8 +66,8 @@ class Scan {
         window_(facts.layout),
         listing_(*files.list, log, series, facts) {
     for (std::size_t s = 0; s < series.size(); ++s) {
-      follows_.push_back({methods_.track(surfdat::variable(series[s].var_type),
-                                         static_cast<std::size_t>(facts.stn_index[s] - 1))});
+      follows_.emplace_back(methods_.track(surfdat::variable(series[s].var_type),
+                                           static_cast<std::size_t>(facts.stn_index[s] - 1)));
     }
   }
 

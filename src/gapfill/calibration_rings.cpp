@@ -1,14 +1,64 @@
 #include "gapfill/calibration_rings.hpp"
 
-#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numbers>
+
+#include "surfdat/written_fields.hpp"
 
 namespace palbrex::gapfill {
 
+namespace {
+
+using surfdat::station_line_width;
+
+constexpr float no_value = std::numeric_limits<float>::quiet_NaN();
+
+bool is_real(surfdat::StationValue value) { return surfdat::field_of(value).kind == surfdat::ValueKind::real; }
+
+float value_as_read(const surfdat::SurfRecord& step, surfdat::StationValue value, std::size_t s) {
+  if (is_real(value)) {
+    float read = step.real(value, s);
+    return surfdat::is_missing(read) ? no_value : read;
+  }
+  std::int32_t read = step.integer(value, s);
+  return surfdat::is_missing(read) ? no_value : static_cast<float>(read);
+}
+
+float value_in_text(const char* line, surfdat::StationValue value) {
+  std::string_view text(line, station_line_width);
+  if (is_real(value)) {
+    float read = surfdat::real_in_written_layout(text, value);
+    return surfdat::is_missing(read) ? no_value : read;
+  }
+  std::int32_t read = surfdat::integer_in_written_layout(text, value);
+  return surfdat::is_missing(read) ? no_value : static_cast<float>(read);
+}
+
+bool has_direction(const surfdat::Variable& variable) {
+  auto owned = variable.owned();
+  return owned.size() > 1 && owned[1].quantity == surfdat::Quantity::direction;
+}
+
+}  // namespace
+
 CalibrationRings::CalibrationRings(std::size_t n_stations, const std::array<bool, surfdat::variable_count>& kept,
                                    std::size_t length)
-    : n_stations_(n_stations), length_(std::max<std::size_t>(length, 1)) {
+    : n_stations_(n_stations),
+      length_(std::max<std::size_t>(length, 1)),
+      text_(length_ * n_stations_ * station_line_width),
+      held_(length_ * n_stations_) {
   for (std::size_t v = 0; v < surfdat::variable_count; ++v) {
-    if (kept[v]) rings_[v].resize(length_ * n_stations_);
+    if (!kept[v]) continue;
+    Ring& ring = rings_[v];
+    ring.level.assign(length_ * n_stations_, no_value);
+    ring.second.assign(length_ * n_stations_, no_value);
+    ring.read.resize(n_stations_);
+    if (has_direction(surfdat::variables()[v])) {
+      ring.sin.resize(length_ * n_stations_);
+      ring.cos.resize(length_ * n_stations_);
+    }
   }
 }
 
@@ -18,19 +68,60 @@ std::int64_t CalibrationRings::oldest() const {
 
 void CalibrationRings::see(const surfdat::SurfRecord& step) {
   ++seen_;
-  for (std::size_t v = 0; v < surfdat::variable_count; ++v) {
-    if (rings_[v].empty()) continue;
-    const surfdat::Variable& variable = surfdat::variables()[v];
-    Reading* slot_readings = &rings_[v][slot(seen_) * n_stations_];
-    for (std::size_t s = 0; s < n_stations_; ++s) {
-      for (std::size_t f = 0; f < variable.owned().size(); ++f) {
-        const surfdat::StationValue value = variable.owned()[f].value;
-        slot_readings[s].value[f] = surfdat::field_of(value).kind == surfdat::ValueKind::real
-                                        ? static_cast<double>(step.real(value, s))
-                                        : static_cast<double>(step.integer(value, s));
-      }
+  const std::size_t at = slot(seen_);
+  for (std::size_t s = 0; s < n_stations_; ++s) {
+    const std::size_t p = place(s, at);
+    held_[p] = step.holds(s) && step.changed(s) == 0;
+    if (held_[p]) {
+      std::memcpy(&text_[p * station_line_width], step.held_line(s).data(), station_line_width);
+      continue;
+    }
+    for (std::size_t v = 0; v < surfdat::variable_count; ++v) {
+      Ring& ring = rings_[v];
+      if (ring.level.empty()) continue;
+      auto owned = surfdat::variables()[v].owned();
+      ring.level[p] = value_as_read(step, owned[0].value, s);
+      if (owned.size() > 1) ring.second[p] = value_as_read(step, owned[1].value, s);
     }
   }
+}
+
+void CalibrationRings::read(std::size_t v, std::size_t s, std::int64_t from, std::int64_t to) {
+  Ring& ring = rings_[v];
+  auto owned = surfdat::variables()[v].owned();
+  const bool direction = !ring.sin.empty();
+  over(from, to, [&](std::size_t first, std::size_t count) {
+    for (std::size_t p = place(s, first); p < place(s, first) + count; ++p) {
+      if (held_[p]) {
+        const char* line = &text_[p * station_line_width];
+        ring.level[p] = value_in_text(line, owned[0].value);
+        if (owned.size() > 1) ring.second[p] = value_in_text(line, owned[1].value);
+      }
+      if (direction) {
+        double angle = static_cast<double>(ring.second[p]) * std::numbers::pi / 180.0;
+        ring.sin[p] = std::sin(angle);
+        ring.cos[p] = std::cos(angle);
+      }
+    }
+  });
+}
+
+WindowSeries CalibrationRings::window(std::size_t v, std::size_t s, std::int64_t from, std::int64_t to) {
+  Ring& ring = rings_[v];
+  Read& done = ring.read[s];
+  // What is read of time steps still kept.
+  done.first = std::max(done.first, oldest());
+  if (done.first >= done.last) {
+    read(v, s, from, to);
+    done = {from, to};
+  } else {
+    if (from < done.first) read(v, s, from, done.first);
+    if (to > done.last) read(v, s, done.last, to);
+    done = {std::min(from, done.first), std::max(to, done.last)};
+  }
+  const std::size_t p = place(s, 0);
+  if (ring.sin.empty()) return {&ring.level[p], &ring.second[p]};
+  return {&ring.level[p], &ring.second[p], &ring.sin[p], &ring.cos[p]};
 }
 
 }  // namespace palbrex::gapfill

@@ -1,11 +1,15 @@
 #include "gapfill/substitute_fill.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "gapfill/pair_sums.hpp"
 
 namespace palbrex::gapfill {
 
@@ -16,15 +20,6 @@ using surfdat::Quantity;
 
 constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-bool missing(double value) { return value == surfdat::missing_value::integer; }
-
-std::size_t place_of(const surfdat::Variable& variable, auto matches) {
-  auto owned = variable.owned();
-  auto found = std::find_if(owned.begin(), owned.end(), matches);
-  return found == owned.end() ? npos : static_cast<std::size_t>(found - owned.begin());
-}
-
-double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
 
 // Into (0, 360] as the value is stored: an exact north is 360, as
@@ -40,20 +35,25 @@ std::string fixed(double value, int decimals) {
   return text;
 }
 
-// The values of one missing time step, in the variable's owned order.
+// The values of a missing time step, in the variable's owned order.
+using StepValues = std::array<double, 2>;
+
 class Values final : public StretchFill {
  public:
-  Values(const surfdat::Variable& variable, std::size_t station, std::vector<Reading> steps)
+  Values(const surfdat::Variable& variable, std::size_t station, std::vector<StepValues> steps)
       : variable_(&variable), station_(station), steps_(std::move(steps)) {}
 
   void apply(surfdat::SurfRecord& step, std::int32_t i) const override {
-    const Reading& reading = steps_[static_cast<std::size_t>(i - 1)];
+    const StepValues& values = steps_[static_cast<std::size_t>(i - 1)];
     for (std::size_t f = 0; f < variable_->owned().size(); ++f) {
       const surfdat::StationValue value = variable_->owned()[f].value;
+      // A value the donor is missing (a calm's direction, a ceiling) is
+      // missing here too.
+      const bool there = !std::isnan(values[f]);
       if (surfdat::field_of(value).kind == surfdat::ValueKind::real) {
-        step.set(value, station_, static_cast<float>(reading.value[f]));
+        step.set(value, station_, there ? static_cast<float>(values[f]) : surfdat::missing_value::real);
       } else {
-        step.set(value, station_, static_cast<std::int32_t>(reading.value[f]));
+        step.set(value, station_, there ? static_cast<std::int32_t>(values[f]) : surfdat::missing_value::integer);
       }
     }
   }
@@ -61,7 +61,7 @@ class Values final : public StretchFill {
  private:
   const surfdat::Variable* variable_;
   std::size_t station_;
-  std::vector<Reading> steps_;
+  std::vector<StepValues> steps_;
 };
 
 }  // namespace
@@ -83,14 +83,14 @@ struct SubstituteFill::Fit {
 };
 
 SubstituteFill::SubstituteFill(const surfdat::Variable& variable, std::size_t station, std::int32_t most,
-                               Neighbours neighbours, const CalibrationRings& rings)
+                               Neighbours neighbours, CalibrationRings& rings)
     : variable_(&variable),
+      v_(variable.index()),
       station_(station),
       most_(most),
       neighbours_(std::move(neighbours)),
       rings_(&rings),
-      level_(place_of(variable, [&](const OwnedField& owned) { return owned.value == variable.tested; })),
-      direction_(place_of(variable, [](const OwnedField& owned) { return owned.quantity == Quantity::direction; })) {}
+      wind_(variable.owned().size() > 1 && variable.owned()[1].quantity == Quantity::direction) {}
 
 void SubstituteFill::open(const surfdat::SurfRecord* before, const surfdat::SurfRecord& /*first*/) {
   // The rings have seen every time step before this one.
@@ -98,60 +98,42 @@ void SubstituteFill::open(const surfdat::SurfRecord* before, const surfdat::Surf
   leading_ = before == nullptr;
 }
 
-bool SubstituteFill::there_throughout(std::size_t donor, std::int32_t missing_steps) const {
+bool SubstituteFill::there_throughout(std::size_t donor, std::int32_t missing_steps) {
+  rings_->window(v_, donor, first_, first_ + missing_steps);
   for (std::int64_t t = first_; t < first_ + missing_steps; ++t) {
-    const Reading& x = rings_->at(variable_->index(), donor, t);
-    if (missing(x.value[level_])) return false;
+    float level = rings_->level(v_, donor, t);
+    if (std::isnan(level)) return false;
     // A calm has no direction.
-    if (direction_ != npos && x.value[level_] != 0 && missing(x.value[direction_])) return false;
+    if (wind_ && level != 0 && std::isnan(rings_->second(v_, donor, t))) return false;
   }
   return true;
 }
 
-SubstituteFill::Fit SubstituteFill::calibrate(std::size_t donor) const {
-  const std::size_t v = variable_->index();
+SubstituteFill::Fit SubstituteFill::calibrate(std::size_t donor) {
   const std::int64_t from = std::max(rings_->oldest(), first_ - neighbours_.calibration);
-  // The pairs, read twice: for their means, then for their deviations.
-  auto is_pair = [&](const Reading& x, const Reading& y) {
-    if (missing(x.value[level_]) || missing(y.value[level_])) return false;
-    if (direction_ == npos) return true;
-    return !missing(x.value[direction_]) && !missing(y.value[direction_]) && x.value[level_] > 0 &&
-           y.value[level_] > 0;
-  };
+  const WindowSeries xs = rings_->window(v_, donor, from, first_);
+  const WindowSeries ys = rings_->window(v_, station_, from, first_);
+  std::optional<std::size_t> first;
+  rings_->over(from, first_, [&](std::size_t begin, std::size_t count) {
+    if (!first) first = first_pair(xs, ys, begin, count, wind_);
+  });
+  if (!first) return {};
+  PairSums sums;
+  sums.x0 = xs.level[*first];
+  sums.y0 = ys.level[*first];
+  rings_->over(from, first_, [&](std::size_t begin, std::size_t count) { add_pairs(sums, xs, ys, begin, count, wind_); });
   Fit fit;
-  double sum_x = 0, sum_y = 0, sum_sin = 0, sum_cos = 0;
-  for (std::int64_t t = from; t < first_; ++t) {
-    const Reading& x = rings_->at(v, donor, t);
-    const Reading& y = rings_->at(v, station_, t);
-    if (!is_pair(x, y)) continue;
-    ++fit.pairs;
-    sum_x += x.value[level_];
-    sum_y += y.value[level_];
-    if (direction_ != npos) {
-      double difference = radians(y.value[direction_] - x.value[direction_]);
-      sum_sin += std::sin(difference);
-      sum_cos += std::cos(difference);
-    }
-  }
-  if (fit.pairs == 0) return fit;
-  const double n = static_cast<double>(fit.pairs);
-  const double mean_x = sum_x / n, mean_y = sum_y / n;
-  double sxx = 0, syy = 0, sxy = 0;
-  for (std::int64_t t = from; t < first_; ++t) {
-    const Reading& x = rings_->at(v, donor, t);
-    const Reading& y = rings_->at(v, station_, t);
-    if (!is_pair(x, y)) continue;
-    double dx = x.value[level_] - mean_x, dy = y.value[level_] - mean_y;
-    sxx += dx * dx;
-    syy += dy * dy;
-    sxy += dx * dy;
-  }
+  fit.pairs = sums.n;
+  const double n = static_cast<double>(sums.n);
+  const double sxx = sums.xx - sums.x * sums.x / n;
+  const double syy = sums.yy - sums.y * sums.y / n;
+  const double sxy = sums.xy - sums.x * sums.y / n;
   fit.line = sxx > 0 && syy > 0;
   if (!fit.line) return fit;
   fit.b = sxy / sxx;
-  fit.a = mean_y - fit.b * mean_x;
+  fit.a = (sums.y0 + sums.y / n) - fit.b * (sums.x0 + sums.x / n);
   fit.r = sxy / std::sqrt(sxx * syy);
-  if (direction_ != npos) fit.offset = degrees(std::atan2(sum_sin / n, sum_cos / n));
+  if (wind_) fit.offset = degrees(std::atan2(sums.sin / n, sums.cos / n));
   return fit;
 }
 
@@ -175,32 +157,27 @@ std::optional<Decision> SubstituteFill::decide(const surfdat::SurfRecord* /*clos
 }
 
 Decision SubstituteFill::substituted(std::size_t donor, const Fit& fit, std::int32_t missing_steps) const {
-  const std::size_t v = variable_->index();
-  const OwnedField& level = variable_->owned()[level_];
+  const OwnedField& level = variable_->owned()[0];
   const bool whole = surfdat::field_of(level.value).kind == surfdat::ValueKind::integer;
-  std::vector<Reading> steps;
+  std::vector<StepValues> steps;
   for (std::int64_t t = first_; t < first_ + missing_steps; ++t) {
-    const Reading& x = rings_->at(v, donor, t);
-    Reading y;
-    for (std::size_t f = 0; f < variable_->owned().size(); ++f) {
-      const OwnedField& owned = variable_->owned()[f];
-      if (owned.quantity == Quantity::companion) y.value[f] = x.value[f];  // the donor's, as read
-    }
-    if (direction_ != npos && x.value[level_] == 0) {
+    const double x = rings_->level(v_, donor, t);
+    // The donor's second value as read: the ceiling, or a calm's direction.
+    StepValues y = {0, rings_->second(v_, donor, t)};
+    if (wind_ && x == 0) {
       // The donor's calm: no wind, from the donor's direction as read.
-      y.value[level_] = 0;
-      y.value[direction_] = x.value[direction_];
+      y[0] = 0;
     } else {
-      double value = std::clamp(fit.a + fit.b * x.value[level_], level.range.lowest, level.range.highest);
-      y.value[level_] = whole ? std::round(value) : value;
-      if (direction_ != npos) y.value[direction_] = on_the_circle(x.value[direction_] + fit.offset);
+      double value = std::clamp(fit.a + fit.b * x, level.range.lowest, level.range.highest);
+      y[0] = whole ? std::round(value) : value;
+      if (wind_) y[1] = on_the_circle(y[1] + fit.offset);
     }
     steps.push_back(y);
   }
   std::int32_t id = neighbours_.station_ids[donor];
   std::string audit = "from station " + std::to_string(id) + ": r " + fixed(fit.r, 3) + " over " +
                       std::to_string(fit.pairs) + " pairs, a " + fixed(fit.a, 3) + ", b " + fixed(fit.b, 4);
-  if (direction_ != npos) audit += ", direction offset " + fixed(fit.offset, 3);
+  if (wind_) audit += ", direction offset " + fixed(fit.offset, 3);
   return Decision{Outcome::substituted, std::make_shared<Values>(*variable_, station_, std::move(steps)), id, audit};
 }
 

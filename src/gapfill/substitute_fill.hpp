@@ -35,7 +35,7 @@ struct Neighbours {
 class SubstituteFill final : public FillMethod {
  public:
   SubstituteFill(const surfdat::Variable& variable, std::size_t station, std::int32_t most, Neighbours neighbours,
-                 const CalibrationRings& rings);
+                 CalibrationRings& rings);
 
   void open(const surfdat::SurfRecord* before, const surfdat::SurfRecord& first) override;
   [[nodiscard]] bool may_fill(std::int32_t missing) const override { return missing <= most_; }
@@ -45,17 +45,17 @@ class SubstituteFill final : public FillMethod {
 
  private:
   struct Fit;
-  [[nodiscard]] bool there_throughout(std::size_t donor, std::int32_t missing) const;
-  [[nodiscard]] Fit calibrate(std::size_t donor) const;
+  [[nodiscard]] bool there_throughout(std::size_t donor, std::int32_t missing);
+  [[nodiscard]] Fit calibrate(std::size_t donor);
   [[nodiscard]] Decision substituted(std::size_t donor, const Fit& fit, std::int32_t missing) const;
 
   const surfdat::Variable* variable_;
+  std::size_t v_;  // the variable's place in the rings
   std::size_t station_;
   std::int32_t most_;
   Neighbours neighbours_;
-  const CalibrationRings* rings_;
-  std::size_t level_;      // the place of the tested value among the owned ones
-  std::size_t direction_;  // of the direction, when the variable has one; npos when not
+  CalibrationRings* rings_;
+  bool wind_;  // the second value is a direction, and a pair needs wind at both
   std::int64_t first_ = 0;  // the stretch's first missing time step
   bool leading_ = false;
 };

@@ -65,6 +65,17 @@ constexpr bool numbered_in_order() {
 }
 static_assert(numbered_in_order(), "variables are numbered 1, 2, ... in table order");
 
+// A variable's tested value is the first it owns, its level.
+constexpr bool owns_tested_first() {
+  for (const Variable& variable : table) {
+    if (variable.owned_fields[0].value != variable.tested || variable.owned_fields[0].quantity != Quantity::level) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(owns_tested_first(), "the tested value is owned first");
+
 // The added comments fill the A53 field of their header line.
 constexpr bool comments_fill_their_field() {
   for (const Variable& variable : table) {

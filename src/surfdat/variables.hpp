@@ -41,7 +41,7 @@ struct Variable {
   std::string_view added_comment;  // 53 characters, the output header's new comment
   std::string_view substituted_comment;  // 53 characters, the one more of a series substituted from neighbours
   StationValue tested;
-  std::array<OwnedField, 2> owned_fields;
+  std::array<OwnedField, 2> owned_fields;  // the tested value first
   std::size_t owned_count;
 
   [[nodiscard]] std::span<const OwnedField> owned() const { return {owned_fields.data(), owned_count}; }

@@ -139,7 +139,10 @@ TEST(ParseCommandLine, ReportTakesOneInputAndAnOptionalLimitAndFormat) {
     ASSERT_EQ(line.action, CommandLine::Action::report) << line.error;
     EXPECT_EQ(line.report.input_name, row.input);
     ASSERT_EQ(line.report.fill.rules.has_value(), row.limit.has_value());
-    if (row.limit) EXPECT_EQ(line.report.fill.rules->hour_limit, palbrex::gapfill::FillRules::interpolating(*row.limit).hour_limit);
+    if (row.limit) {
+      EXPECT_EQ(line.report.fill.rules->hour_limit,
+                palbrex::gapfill::FillRules::interpolating(*row.limit).hour_limit);
+    }
     EXPECT_EQ(line.report.format, row.format);
   }
 }

@@ -4,13 +4,18 @@
 usage: merge_property.py PALBREX GEN_SURFDAT WORKDIR
 
 On generated files with gaps of every variable at every station (hourly and
-sub-hourly, both header forms, several hour limits), one run fills many
-series; each series is also filled by a single run of its own. The output
-of the one run must be the field-by-field merge of the single runs'
-outputs: each series' own values from its single run, every other value as
-in any single run, and the header of a single run with one added comment
-line per series, in the order the series were given. Exits 0 when every
-case holds; otherwise prints the first difference and exits 1.
+sub-hourly, both header forms, several hour limits, and networks of
+correlated stations whose long gaps are substituted from neighbours), one
+run fills many series; each series is also filled by a single run of its
+own. The output of the one run must be the field-by-field merge of the
+single runs' outputs: each series' own values from its single run, every
+other value as in any single run, and the header of a single run with its
+added comment lines for every series, in the order the series were given.
+Its list file and change log must hold each series' stretches as its single
+run does. A run that substitutes is also checked against the rules by
+tests/e2e/substitution/recompute.py, which works every substituted value out
+again from the input. Exits 0 when every case holds; otherwise prints the
+first difference and exits 1.
 """
 import csv
 import os
@@ -27,6 +32,7 @@ OWNED = {
     "pressure": [(43, 51)],
 }
 ALL = ["wind", "temperature", "humidity", "clouds", "pressure"]
+RECOMPUTE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "substitution", "recompute.py")
 
 
 def run(palbrex, args, cwd):
@@ -42,7 +48,7 @@ def read_lines(path):
 
 def header_length(lines):
     """Lines up to the first time step of an output, its station count, and
-    the line of its last comment (the one a single run adds)."""
+    the line after its last comment (those a single run adds end there)."""
     comments = int(lines[1])
     at = 2 + comments
     keyword = lines[at]
@@ -50,18 +56,21 @@ def header_length(lines):
     subhourly = lines[0][16:32] == "2.1".ljust(16)
     at += 1 + (2 if detail else 0) + (1 if subhourly else 0)
     n_stations = int(lines[at].split()[-1])
-    return at + 1 + n_stations, n_stations, 2 + comments - 1
+    return at + 1 + n_stations, n_stations, 2 + comments
 
 
-def expected_merge(singles, series):
-    """singles: {(station, variable): output lines}; series in the order given."""
+def expected_merge(singles, series, added):
+    """singles: {(station, variable): output lines}; series in the order
+    given; added: the comment lines a single run adds."""
     first = singles[series[0]]
-    length, n_stations, added_at = header_length(first)
-    comment_count = int(first[1]) - 1
+    length, n_stations, comments_end = header_length(first)
+    added_at = comments_end - added
+    comment_count = int(first[1]) - added
     merged = list(first[:added_at])
-    merged[1] = "%4d" % (comment_count + len(series))
-    merged += [singles[s][added_at] for s in series]
-    merged += first[added_at + 1:length]
+    merged[1] = "%4d" % (comment_count + added * len(series))
+    for s in series:
+        merged += singles[s][added_at:comments_end]
+    merged += first[comments_end:length]
     positions = {}
     ids = [int(line[:8]) for line in first[length - n_stations:length]]
     for s in series:
@@ -94,15 +103,13 @@ def cut_inside_a_gap(path):
         fh.write("\n".join(lines[:last + step]) + "\n")
 
 
-def check(palbrex, gen, work, name, gen_args, limit, station_arg, variable_arg, cut=False):
+def check(palbrex, work, name, make_input, fill_args, station_arg, variable_arg):
+    """make_input(folder) writes the case's in.dat; fill_args: the options
+    of the fill, given to every run alike."""
     folder = os.path.join(work, name)
     os.makedirs(folder, exist_ok=True)
-    subprocess.run([sys.executable, gen, "--out", "in.dat", "--answers", "answers.txt", "--gaps-everywhere"]
-                   + gen_args, cwd=folder, check=True)
-    if cut:
-        cut_inside_a_gap(os.path.join(folder, "in.dat"))
-    run(palbrex, ["-s", station_arg, "-l", str(limit), "-t", variable_arg, "--log=many.csv", "in.dat", "many.dat"],
-        folder)
+    make_input(folder)
+    run(palbrex, ["-s", station_arg, *fill_args, "-t", variable_arg, "--log=many.csv", "in.dat", "many.dat"], folder)
     many = read_lines(os.path.join(folder, "many.dat"))
     # The series in the order given: stations, then for each the variables.
     with open(os.path.join(folder, "in.dat")) as fh:
@@ -113,9 +120,10 @@ def check(palbrex, gen, work, name, gen_args, limit, station_arg, variable_arg, 
     singles = {}
     for st, v in series:
         out = "single-%d-%s.dat" % (st, v)
-        run(palbrex, ["-s", str(st), "-l", str(limit), "-t", v, "--log=%s.csv" % out, "in.dat", out], folder)
+        run(palbrex, ["-s", str(st), *fill_args, "-t", v, "--log=%s.csv" % out, "in.dat", out], folder)
         singles[(st, v)] = read_lines(os.path.join(folder, out))
-    expected = expected_merge(singles, series)
+    substitutes = any(arg.startswith("--substitute") for arg in fill_args)
+    expected = expected_merge(singles, series, 2 if substitutes else 1)
     if many != expected:
         for i, (got, want) in enumerate(zip(many, expected)):
             if got != want:
@@ -128,8 +136,33 @@ def check(palbrex, gen, work, name, gen_args, limit, station_arg, variable_arg, 
         return False
     if not stretches_are_the_single_runs(name, folder, many_list, series, ids):
         return False
+    if substitutes and not rules_hold(name, folder, fill_args, station_arg, variable_arg):
+        return False
     print("%s: %d series agree" % (name, len(series)))
     return True
+
+
+def rules_hold(name, folder, fill_args, station_arg, variable_arg):
+    """The many-series run's change log and output against the rules of
+    substitution, worked out again from the input."""
+    done = subprocess.run([sys.executable, RECOMPUTE, "in.dat", "many.csv", "--output", "many.dat", "-s", station_arg,
+                           "-t", variable_arg, *fill_args], cwd=folder, capture_output=True, text=True)
+    print("%s: %s" % (name, done.stdout.strip().replace("\n", "\n  ")))
+    if done.returncode != 0 or "substituted" not in done.stdout:
+        print("%s: the substitution does not hold to the rules, or substituted nothing: %s" % (name, done.stderr))
+        return False
+    return True
+
+
+def stretch_lines(lst):
+    """The lines of a list file after its summary (from the first separator
+    line) and before the totals a run that substitutes ends it with; `lst`
+    as read_lines splits it."""
+    separator = " " + "-" * 50
+    begin = lst.index(separator) if separator in lst else len(lst)
+    end = next((i for i in range(begin, len(lst)) if lst[i].startswith(" Gaps interpolated:")), len(lst))
+    # The split of the last line end leaves an empty text.
+    return lst[begin:end - 1 if end == len(lst) and lst[-1] == "" else end]
 
 
 def list_shows_output(name, lst, out, series):
@@ -145,16 +178,17 @@ def list_shows_output(name, lst, out, series):
     labels = {"wind": "Wind", "temperature": "Temp", "humidity": "RHum", "clouds": "Cloud", "pressure": "Pressure"}
     named = {"Station %d %s" % (st, labels[v]) for st, v in series}
     previous_first = -1
-    at = next(i for i, line in enumerate(lst) if line.startswith(" Interpolation Hour-limit:")) + 1
+    lines = stretch_lines(lst)
+    at = 0
     blocks = 0
-    while at < len(lst) and lst[at] != "":
-        title = lst[at + 3]
+    while at < len(lines):
+        title = lines[at + 3]
         who, _, rest = title[1:].partition(": ")
         count = int(rest.split()[0])
         if who not in named:
             print("%s: list block names %r" % (name, who))
             return False
-        steps = lst[at + 4:at + 4 + count * step]
+        steps = lines[at + 4:at + 4 + count * step]
         firsts = starts.get("\n".join(steps[:step]), [])
         first = next((f for f in firsts if f >= previous_first and "\n".join(body[f * step:(f + count) * step]) ==
                       "\n".join(steps)), None)
@@ -167,25 +201,34 @@ def list_shows_output(name, lst, out, series):
     return blocks > 0
 
 
+SUBSTITUTED = " Substituted "
+
+
 def single_stretches(lst):
-    """The stretches of a single run's list file, each the text of its time
-    steps: after the summary, each opens with three separator lines."""
-    at = next(i for i, line in enumerate(lst) if line.startswith(" Interpolation Hour-limit:")) + 1
-    body = "\n".join(lst[at:])
+    """The stretches of a single run's list file, each (where its values are
+    from, when substituted, or None; the text of its time steps): each opens
+    with three separator lines, a substituted one then with its line."""
     separators = " " + "-" * 50 + "\n \n " + "-" * 50
-    return [part.strip("\n") for part in body.split(separators)[1:]]
+    found = []
+    for part in "\n".join(stretch_lines(lst)).split(separators)[1:]:
+        lines = part.strip("\n").split("\n")
+        audit = lines.pop(0)[len(SUBSTITUTED):] if lines[0].startswith(SUBSTITUTED) else None
+        found.append((audit, "\n".join(lines)))
+    return found
 
 
 def many_stretches(lst):
     """The stretches of the many-series list file by the line naming their
-    station and variable, each the text of its time steps, in list order."""
+    station and variable, each (where its values are from, when substituted,
+    or None; the text of its time steps), in list order."""
     stretches = {}
-    at = next(i for i, line in enumerate(lst) if line.startswith(" Interpolation Hour-limit:")) + 1
-    titles = [i for i in range(at, len(lst)) if lst[i].startswith(" Station ") and ": " in lst[i]]
+    lines = stretch_lines(lst)
+    titles = [i for i in range(len(lines)) if lines[i].startswith(" Station ") and ": " in lines[i]]
     for n, i in enumerate(titles):
-        end = titles[n + 1] - 3 if n + 1 < len(titles) else len(lst)
-        who = lst[i][1:].partition(": ")[0]
-        stretches.setdefault(who, []).append("\n".join(lst[i + 1:end]).strip("\n"))
+        end = titles[n + 1] - 3 if n + 1 < len(titles) else len(lines)
+        who, _, became = lines[i][1:].partition(": ")
+        audit = became.partition(", substituted ")[2] or None
+        stretches.setdefault(who, []).append((audit, "\n".join(lines[i + 1:end]).strip("\n")))
     return stretches
 
 
@@ -224,8 +267,8 @@ def stretches_are_the_single_runs(name, folder, many_list, series, ids):
         want = single_stretches(read_lines(os.path.join(folder, single + ".lst")))
         got = listed.get("Station %d %s" % (st, labels[v]), [])
         at = ids.index(st)
-        got = [own_view(stretch, at, len(ids), v) for stretch in got]
-        want = [own_view(stretch, at, len(ids), v) for stretch in want]
+        got = [(audit, own_view(stretch, at, len(ids), v)) for audit, stretch in got]
+        want = [(audit, own_view(stretch, at, len(ids), v)) for audit, stretch in want]
         if got != want:
             print("%s: station %d %s: %d stretches listed, the single run lists %d" % (name, st, v, len(got),
                                                                                       len(want)))
@@ -254,28 +297,68 @@ def station_ids(lines):
     return ids
 
 
+def generated(gen, gen_args, cut=False):
+    """An input of bench/gen_surfdat.py, with gaps of every series."""
+    def make(folder):
+        subprocess.run([sys.executable, gen, "--out", "in.dat", "--answers", "answers.txt", "--gaps-everywhere"]
+                       + gen_args, cwd=folder, check=True)
+        if cut:
+            cut_inside_a_gap(os.path.join(folder, "in.dat"))
+    return make
+
+
+def network(gen, network_args, cut=False):
+    """A network of correlated stations with stretches hidden, of
+    bench/skill/make_network.py."""
+    def make(folder):
+        script = os.path.join(os.path.dirname(gen), "skill", "make_network.py")
+        subprocess.run([sys.executable, script, "--out", "in.dat", "--hidden", "hidden.csv"] + network_args,
+                       cwd=folder, check=True)
+        if cut:
+            cut_inside_a_gap(os.path.join(folder, "in.dat"))
+    return make
+
+
 def main(palbrex, gen, work):
     cases = [
-        ("hourly_id_list", ["--steps", "600", "--stations", "6", "--gap-rate", "0.04", "--seed", "3"], 5, "all", "all"),
-        ("subhourly_detail", ["--steps", "500", "--stations", "4", "--subhourly", "--detail", "--gap-rate", "0.05",
-                              "--gap-mean", "4", "--seed", "5"], 6, "all", "all"),
-        ("hourly_detail_long_gaps", ["--steps", "500", "--stations", "3", "--detail", "--gap-rate", "0.02",
-                                     "--gap-mean", "12", "--seed", "7"], 24, "all", "all"),
-        ("subhourly_id_list_limit_2", ["--steps", "400", "--stations", "5", "--subhourly", "--gap-rate", "0.08",
-                                       "--seed", "11"], 2, "all", "all"),
+        ("hourly_id_list", generated(gen, ["--steps", "600", "--stations", "6", "--gap-rate", "0.04", "--seed", "3"]),
+         ["-l", "5"], "all", "all"),
+        ("subhourly_detail", generated(gen, ["--steps", "500", "--stations", "4", "--subhourly", "--detail",
+                                             "--gap-rate", "0.05", "--gap-mean", "4", "--seed", "5"]),
+         ["-l", "6"], "all", "all"),
+        ("hourly_detail_long_gaps", generated(gen, ["--steps", "500", "--stations", "3", "--detail", "--gap-rate",
+                                                    "0.02", "--gap-mean", "12", "--seed", "7"]),
+         ["-l", "24"], "all", "all"),
+        ("subhourly_id_list_limit_2", generated(gen, ["--steps", "400", "--stations", "5", "--subhourly",
+                                                      "--gap-rate", "0.08", "--seed", "11"]),
+         ["-l", "2"], "all", "all"),
         # One gap of every series over most of the file, too long to fill: the
         # stretches waiting to be listed outgrow memory and go to a scratch file.
-        ("long_gap_listed_from_scratch", ["--steps", "8000", "--stations", "20", "--long-gap", "0.6", "--gap-rate",
-                                          "0.01", "--seed", "17"], 6, "all", "all"),
+        ("long_gap_listed_from_scratch", generated(gen, ["--steps", "8000", "--stations", "20", "--long-gap", "0.6",
+                                                         "--gap-rate", "0.01", "--seed", "17"]),
+         ["-l", "6"], "all", "all"),
         # The input ends inside gaps, and with limit 1 nothing is held: stretches
         # still open at the end are listed too.
-        ("cut_inside_gaps", ["--steps", "600", "--stations", "4", "--gap-rate", "0.05", "--gap-mean", "8", "--seed",
-                             "19"], 1, "all", "all", True),
+        ("cut_inside_gaps", generated(gen, ["--steps", "600", "--stations", "4", "--gap-rate", "0.05", "--gap-mean",
+                                            "8", "--seed", "19"], cut=True),
+         ["-l", "1"], "all", "all"),
         # Series given in an order of their own.
-        ("chosen_order", ["--steps", "400", "--stations", "5", "--gap-rate", "0.05", "--seed", "13"], 4,
-         "72148,72000,72074", "pressure,wind,humidity"),
+        ("chosen_order", generated(gen, ["--steps", "400", "--stations", "5", "--gap-rate", "0.05", "--seed", "13"]),
+         ["-l", "4"], "72148,72000,72074", "pressure,wind,humidity"),
+        # Long gaps substituted from neighbours: the 48 and 72 step ones too
+        # long, some stations without a donor good enough.
+        ("substituted", network(gen, ["--stations", "8", "--days", "60", "--per-length", "3", "--seed", "23"]),
+         ["-l", "3", "--substitute=24", "--calibration=240", "--min-correlation=0.9"], "all", "all"),
+        # Few donors, the input ending inside gaps, limits by variable.
+        ("substituted_few_donors_cut", network(gen, ["--stations", "6", "--days", "60", "--per-length", "3",
+                                                     "--seed", "29"], cut=True),
+         ["-l", "wind=2,temperature=4,humidity=2,clouds=3,pressure=6", "--substitute=72", "--calibration=300",
+          "--donors=81013,81039,81052"], "all", "all"),
+        ("substituted_chosen_order", network(gen, ["--stations", "5", "--days", "45", "--per-length", "2",
+                                                   "--seed", "31"]),
+         ["-l", "2", "--substitute=temperature=72,wind=12", "--calibration=200"], "81039,81000", "temperature,wind"),
     ]
-    ok = all([check(palbrex, gen, work, *case) for case in cases])
+    ok = all([check(palbrex, work, *case) for case in cases])
     return 0 if ok else 1
 
 
