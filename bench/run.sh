@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Benchmarks PALBREX on generated SURF.DAT files, side by side with a plain
-# copy of the same file (the ratio is what counts on a noisy machine), and
-# reports wall time, MB/s, peak resident memory, instructions per input
-# byte, and each file's time per byte against the typical file's of its size,
-# beside the same ratio for the floor: writing the run's bytes and no more.
+# Benchmarks PALBREX on generated SURF.DAT files: each run against its own
+# floor (writing the bytes the run wrote and no more) and against a plain
+# copy of its input, the ratios the medians of runs paired in turn (what
+# counts on a noisy machine), with wall time, MB/s, peak resident memory and
+# instructions per input byte; the runs are the dialogue's one series, every
+# series in one pass and the gap report.
 # Usage: bench/run.sh [--quick | --check]
 #   --quick: the 10 MB files only
 #   --check: builds everything, runs the program once on a small file of each
@@ -76,54 +77,65 @@ if [ "$mode" != --quick ]; then
   generate one-station-100mb --megabytes 100 --stations 1 --seed 5
 fi
 
-# The floor: the bytes the run wrote, of its output and its list file,
-# written and nothing else done (palbrex_io_floor); a ratio to the typical
-# file at or above the program's says the difference is the system's work.
-floor_command() {
-  local written
-  written=$(sed -n 2p "$1.ans")
-  echo "$floor_program $1.dat $(stat -c %s "$written") $1.floor $(stat -c %s "$written.lst") $1.floor.lst"
-}
-# The ratios are medians of runs in turn (bench/paired.py), the times
-# medians of runs one after another (hyperfine).
+# Each run against its own floor: the bytes it wrote, of its output and its
+# list file, written and nothing else done (palbrex_io_floor), paired with
+# it in turn; also against a plain copy of its input (cat), with its wall
+# time, peak resident memory and, on the 10 MB files, instructions per input
+# byte. Each run is made once first, for the sizes of its files.
 pairs=11
-echo "| file | palbrex median | cat median | ratio to cat | MB/s | instructions/byte | peak RSS | per byte vs typical | floor per byte vs typical |"
-echo "|---|---|---|---|---|---|---|---|---|"
-for name in $files; do
-  bytes=$(stat -c %s "$name.dat")
-  hyperfine -w 1 -r 10 --export-json "$name.json" "$program < $name.ans" "cat $name.dat > $name.copy" \
-    > "$name.hyperfine.log" 2>&1
-  to_cat=$(python3 "$root/bench/paired.py" $pairs "$program < $name.ans" "cat $name.dat > $name.copy")
-  # Against the typical file of the same size, which comes first, so that
-  # its output and list file are there for its floor.
-  typical="typical-${name##*-}"
-  if [ "$name" = "$typical" ]; then
-    versus=1 floor_versus=1
-  else
-    versus=$(python3 "$root/bench/paired.py" $pairs "$program < $name.ans" "$program < $typical.ans")
-    floor_versus=$(python3 "$root/bench/paired.py" $pairs "$(floor_command "$name")" "$(floor_command "$typical")")
-  fi
-  rss=$(peak_rss_kb sh -c "exec $program < $name.ans")
-  if [[ $name == *10mb ]]; then
-    instructions=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$program" < "$name.ans" 2>&1 >/dev/null |
-      awk '/Collected/ {print $4}')
-  else
-    instructions=""
-  fi
-  python3 - "$name" "$bytes" "$rss" "$instructions" "$to_cat" "$versus" "$floor_versus" \
-    "$(stat -c %s "$typical.dat")" <<'PY'
+floor_of() {
+  local input=$1 output=$2
+  echo "$floor_program $input $(stat -c %s "$output") $output.floor $(stat -c %s "$output.lst") $output.floor.lst"
+}
+ratio() { python3 "$root/bench/paired.py" $pairs "$1" "$2"; }
+# Of a shell command, which execs the program (callgrind follows the exec).
+instructions_per_byte() {
+  valgrind --tool=callgrind --trace-children=yes --callgrind-out-file=/dev/null sh -c "exec $1" 2>&1 >/dev/null |
+    awk '/Collected/ {n = $4} END {print n}'
+}
+# row LABEL INPUT OUTPUT COMMAND: one row of the table, COMMAND a shell
+# command; OUTPUT empty for a run that writes no file (the gap report), which
+# has no floor of its own but the copy.
+row() {
+  local label=$1 input=$2 output=$3 command=$4
+  local to_floor="-" instructions=""
+  sh -c "$command" > /dev/null 2>&1
+  [ -z "$output" ] || to_floor=$(ratio "$command" "$(floor_of "$input" "$output")")
+  local to_cat
+  to_cat=$(ratio "$command > /dev/null" "cat $input > /dev/null")
+  hyperfine -w 1 -r 10 --export-json "$label.json" "$command" > "$label.hyperfine.log" 2>&1
+  local rss
+  rss=$(peak_rss_kb sh -c "exec $command")
+  if [[ $input == *10mb.dat ]]; then instructions=$(instructions_per_byte "$command"); fi
+  python3 - "$label" "$(stat -c %s "$input")" "$rss" "$instructions" "$to_floor" "$to_cat" <<'PY'
 import json, sys
-name, size, rss, instructions = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
-to_cat, versus, floor_versus, typical_size = map(float, sys.argv[5:9])
-runs = json.load(open(f"{name}.json"))["results"]
-program, copy = runs[0]["median"], runs[1]["median"]
-per_byte = f"{int(instructions) / size:.1f}" if instructions else "-"
-# Time ratios of whole files, made ratios per byte.
-per_size = typical_size / size
-print(f"| {name} ({size / 1e6:.1f} MB) | {program * 1e3:.0f} ms | {copy * 1e3:.0f} ms | {to_cat:.2f}x "
-      f"| {size / 1e6 / program:.0f} | {per_byte} | {rss / 1024:.1f} MB | {versus * per_size:.2f}x "
-      f"| {floor_versus * per_size:.2f}x |")
+label, size, rss, instructions, to_floor, to_cat = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), *sys.argv[4:7]
+median = json.load(open(f"{label}.json"))["results"][0]["median"]
+per_byte = f"{int(instructions) / size:.2f}" if instructions else "-"
+floor = f"{float(to_floor):.2f}x" if to_floor != "-" else "-"
+print(f"| {label} ({size / 1e6:.1f} MB) | {median * 1e3:.0f} ms | {floor} | {float(to_cat):.2f}x "
+      f"| {size / 1e6 / median:.0f} | {per_byte} | {rss / 1024:.1f} MB |")
 PY
+}
+
+echo "| run | median | to its own floor | to cat | MB/s | instructions/byte | peak RSS |"
+echo "|---|---|---|---|---|---|---|"
+for name in $files; do
+  row "$name" "$name.dat" "$(sed -n 2p "$name.ans")" "$program < $name.ans"
+  if [[ $name == typical-* ]]; then
+    row "$name-every-series" "$name.dat" "$name.many" "$program -q -s all -t all -l 6 $name.dat $name.many"
+    row "$name-report" "$name.dat" "" "$program --report --limit=24 $name.dat"
+  fi
+done
+echo
+# Every series of the typical files in one pass against the one series of
+# the answers, and the list file's size against the new file's.
+for name in $files; do
+  [[ $name == typical-* ]] || continue
+  versus=$(ratio "$program -q -s all -t all -l 6 $name.dat $name.many" "$program < $name.ans")
+  echo "$name: every series in one pass / one series: ${versus}x;" \
+    "list file / new file: $(python3 -c "import sys; print(f'{int(sys.argv[1]) / int(sys.argv[2]):.3f}')" \
+      "$(stat -c %s "$name.many.lst")" "$(stat -c %s "$name.many")")"
 done
 echo
 "$bench_program" --benchmark_min_time=0.2
