@@ -41,7 +41,9 @@ TEST(Threshold, TakesPercentsFrom0To100WithUpToSixDecimals) {
   for (const auto& [text, shown] : rows) {
     std::optional<Threshold> threshold = Threshold::parse(text);
     ASSERT_EQ(threshold.has_value(), shown.has_value()) << "'" << text << "'";
-    if (threshold) EXPECT_EQ(threshold->text(), *shown) << "'" << text << "'";
+    if (threshold) {
+      EXPECT_EQ(threshold->text(), *shown) << "'" << text << "'";
+    }
   }
 }
 
