@@ -69,6 +69,26 @@ Doubles kept(Doubles values, Doubles mask) { return Doubles{set(mask[0]) ? value
 std::int64_t lanes_set(Doubles mask) { return (set(mask[0]) ? 1 : 0) + (set(mask[1]) ? 1 : 0); }
 #endif
 
+// The deviations of a pair, or of a lane of pairs, and the sine and cosine
+// of the difference of the two directions (w station, u donor), added to
+// the sums of the pairs or of the lanes.
+template <class Sums, class Value>
+void accumulate(Sums& sums, Value dx, Value dy) {
+  sums.x += dx;
+  sums.y += dy;
+  sums.xx += dx * dx;
+  sums.yy += dy * dy;
+  sums.xy += dx * dy;
+}
+template <class Value>
+Value sin_of_difference(Value w_sin, Value w_cos, Value u_sin, Value u_cos) {
+  return w_sin * u_cos - w_cos * u_sin;
+}
+template <class Value>
+Value cos_of_difference(Value w_sin, Value w_cos, Value u_sin, Value u_cos) {
+  return w_cos * u_cos + w_sin * u_sin;
+}
+
 // Each lane's own sums.
 struct LaneSums {
   std::int64_t n = 0;
@@ -86,17 +106,12 @@ void add_lanes(LaneSums& sums, const PairSums& base, const WindowSeries& xs, con
   }
   const Doubles dx = kept(x - base.x0, pair), dy = kept(y - base.y0, pair);
   sums.n += lanes_set(pair);
-  sums.x += dx;
-  sums.y += dy;
-  sums.xx += dx * dx;
-  sums.yy += dy * dy;
-  sums.xy += dx * dy;
+  accumulate(sums, dx, dy);
   if constexpr (wind) {
-    // The sine and cosine of the difference of the two angles.
     const Doubles u_sin = load(xs.sin + k), u_cos = load(xs.cos + k);
     const Doubles w_sin = load(ys.sin + k), w_cos = load(ys.cos + k);
-    sums.sin += kept(w_sin * u_cos - w_cos * u_sin, pair);
-    sums.cos += kept(w_cos * u_cos + w_sin * u_sin, pair);
+    sums.sin += kept(sin_of_difference(w_sin, w_cos, u_sin, u_cos), pair);
+    sums.cos += kept(cos_of_difference(w_sin, w_cos, u_sin, u_cos), pair);
   }
 }
 
@@ -104,15 +119,10 @@ template <bool wind>
 void add_one(PairSums& sums, const WindowSeries& xs, const WindowSeries& ys, std::size_t k) {
   if (!is_pair<wind>(xs, ys, k)) return;
   ++sums.n;
-  double dx = xs.level[k] - sums.x0, dy = ys.level[k] - sums.y0;
-  sums.x += dx;
-  sums.y += dy;
-  sums.xx += dx * dx;
-  sums.yy += dy * dy;
-  sums.xy += dx * dy;
+  accumulate(sums, xs.level[k] - sums.x0, ys.level[k] - sums.y0);
   if constexpr (wind) {
-    sums.sin += ys.sin[k] * xs.cos[k] - ys.cos[k] * xs.sin[k];
-    sums.cos += ys.cos[k] * xs.cos[k] + ys.sin[k] * xs.sin[k];
+    sums.sin += sin_of_difference(ys.sin[k], ys.cos[k], xs.sin[k], xs.cos[k]);
+    sums.cos += cos_of_difference(ys.sin[k], ys.cos[k], xs.sin[k], xs.cos[k]);
   }
 }
 
