@@ -275,56 +275,63 @@ CommandLine finish_report(CommandLine line, const Given& given, std::span<char* 
   return line;
 }
 
-// The text of --help; the variables are named from their table.
-std::string help_text() {
-  return std::string("Usage: palbrex [OPTION]... INPUT OUTPUT\n"
-         "   or: palbrex --report [--limit=N] [--substitute=N] [--by=PERIOD\n"
-         "                        [--completeness=P]] [--format=text|csv|json|html] INPUT\n"
-         "   or: palbrex          (asks the five questions of the dialogue)\n"
-         "Copy the SURF.DAT file INPUT to OUTPUT, filling the short gaps of the\n"
-         "chosen variables of the chosen stations by linear interpolation in time,\n"
-         "and with --substitute longer ones from a neighbouring station; write a\n"
-         "list file (OUTPUT.lst) that records the run and every stretch handled.\n"
-         "INPUT - is standard input; OUTPUT - is standard output, with --list.\n"
-         "\n"
-         "  -s, --station=IDS     the stations to fill: IDs separated by commas, or all\n"
-         "                        (every station of the header) (required)\n"
-         "  -l, --limit=N         fill a gap only when it is at most N time steps long,\n"
-         "                        its closing time step counted (required); or by\n"
-         "                        variable, as in wind=3,temperature=6\n"
-"  -t, --variable=NAMES  ") +
-         surfdat::names_text(" or ") +
-         ", or\n"
-         "                        their numbers 1-" +
-         last_number() +
+// The text of --help, in three parts: what the program does, the options
+// of the fill (the variables named from their table), and the rest.
+constexpr std::string_view help_synopsis =
+    "Usage: palbrex [OPTION]... INPUT OUTPUT\n"
+    "   or: palbrex --report [--limit=N] [--substitute=N] [--by=PERIOD\n"
+    "                        [--completeness=P]] [--format=text|csv|json|html] INPUT\n"
+    "   or: palbrex          (asks the five questions of the dialogue)\n"
+    "Copy the SURF.DAT file INPUT to OUTPUT, filling the short gaps of the\n"
+    "chosen variables of the chosen stations by linear interpolation in time,\n"
+    "and with --substitute longer ones from a neighbouring station; write a\n"
+    "list file (OUTPUT.lst) that records the run and every stretch handled.\n"
+    "INPUT - is standard input; OUTPUT - is standard output, with --list.\n"
+    "\n";
+
+std::string help_fill_options() {
+  return std::string(
+             "  -s, --station=IDS     the stations to fill: IDs separated by commas, or all\n"
+             "                        (every station of the header) (required)\n"
+             "  -l, --limit=N         fill a gap only when it is at most N time steps long,\n"
+             "                        its closing time step counted (required); or by\n"
+             "                        variable, as in wind=3,temperature=6\n"
+             "  -t, --variable=NAMES  ") +
+         surfdat::names_text(" or ") + ", or\n                        their numbers 1-" + last_number() +
          ", separated by commas, or all\n"
          "                        (required); every variable of every station is filled\n"
-         "                        in one pass\n"
-         "      --list=FILE       the list file (default: OUTPUT.lst)\n"
-         "      --log=FILE        a CSV file with one row per value of every time step\n"
-         "                        of every stretch handled\n"
-         "      --log-changes-only  in the log, only the values that changed\n"
-         "      --substitute=N    fill a gap that interpolation leaves, of at most N\n"
-         "                        missing time steps, from the station that correlates\n"
-         "                        best over the time steps before it; or by variable\n"
-         "      --donors=IDS      the stations that may give values (default: every\n"
-         "                        other station)\n"
-         "      --min-correlation=R  the least correlation of a donor (default 0.8)\n"
-         "      --calibration=W   the time steps before a gap a donor is judged and\n"
-         "                        fitted over (default 720)\n"
-         "  -q, --quiet           no summary line on standard error\n"
-         "      --report          write no file: report the gaps of every station and\n"
-         "                        variable of INPUT on standard output, and with\n"
-         "                        --limit and --substitute what a fill would fill\n"
-         "      --by=PERIOD       with --report: the completeness of every series by\n"
-         "                        month, quarter or year, absent time steps counted\n"
-         "      --completeness=P  the percent a period must have present (default 90)\n"
-         "      --format=FORMAT   the report as text (default), csv, json or html\n"
-         "  -h, --help            show this text and exit\n"
-         "  -V, --version         show the version and exit\n"
-         "\n"
-         "Exit status: 0 done; 1 header refused (see the list file); 2 usage error;\n"
-         "4, 8, 12, 16 the run stopped at an error, reported on standard error.\n";
+         "                        in one pass\n";
+}
+
+constexpr std::string_view help_other_options =
+    "      --list=FILE       the list file (default: OUTPUT.lst)\n"
+    "      --log=FILE        a CSV file with one row per value of every time step\n"
+    "                        of every stretch handled\n"
+    "      --log-changes-only  in the log, only the values that changed\n"
+    "      --substitute=N    fill a gap that interpolation leaves, of at most N\n"
+    "                        missing time steps, from the station that correlates\n"
+    "                        best over the time steps before it; or by variable\n"
+    "      --donors=IDS      the stations that may give values (default: every\n"
+    "                        other station)\n"
+    "      --min-correlation=R  the least correlation of a donor (default 0.8)\n"
+    "      --calibration=W   the time steps before a gap a donor is judged and\n"
+    "                        fitted over (default 720)\n"
+    "  -q, --quiet           no summary line on standard error\n"
+    "      --report          write no file: report the gaps of every station and\n"
+    "                        variable of INPUT on standard output, and with\n"
+    "                        --limit and --substitute what a fill would fill\n"
+    "      --by=PERIOD       with --report: the completeness of every series by\n"
+    "                        month, quarter or year, absent time steps counted\n"
+    "      --completeness=P  the percent a period must have present (default 90)\n"
+    "      --format=FORMAT   the report as text (default), csv, json or html\n"
+    "  -h, --help            show this text and exit\n"
+    "  -V, --version         show the version and exit\n"
+    "\n"
+    "Exit status: 0 done; 1 header refused (see the list file); 2 usage error;\n"
+    "4, 8, 12, 16 the run stopped at an error, reported on standard error.\n";
+
+std::string help_text() {
+  return std::string(help_synopsis) + help_fill_options() + std::string(help_other_options);
 }
 
 }  // namespace
