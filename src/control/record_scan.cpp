@@ -258,7 +258,7 @@ ScanResult record_scan(const std::vector<surfdat::Series>& series, const RunSett
   surfdat::HeaderFacts facts = surfdat::prochd(*files.list, header, *files.output, surfdat::max_stations, series,
                                                notice_out, settings.rules.donors);
   std::optional<ChangeLog> log;
-  if (files.log) log.emplace(*files.log, facts.layout.subhourly, settings.log_changes_only, settings.rules.substitutes());
+  if (files.log) log.emplace(*files.log, facts.layout.subhourly, settings.log_changes_only, settings.substitution_asked());
   Scan scan(series, settings.rules, facts, files, log ? &*log : nullptr);
 
   // Read in turn into two records, so the one before stays at hand. Lines

@@ -103,7 +103,7 @@ std::string summary_line(const RunSettings& settings, const std::vector<surfdat:
                                         : counted(static_cast<std::int64_t>(series.size()), "series", "");
   std::string line = "palbrex: " + what + ": " + counted(tally.gaps_filled, "gap") + " filled (" +
                      counted(tally.steps_filled, "time step") + "), ";
-  if (settings.rules.substitutes()) {
+  if (settings.substitution_asked()) {
     line += std::to_string(tally.gaps_substituted) + " substituted (" + counted(tally.steps_substituted, "time step") +
             "), ";
   }
@@ -165,7 +165,7 @@ int fill(const CommandLine& command, Consoles& consoles, int err_fd) {
     series = plan_series(settings, files);
     write_summary(*files.list, settings, series);
     scanned = record_scan(series, settings, files, dialogue ? consoles.out : consoles.err);
-    if (settings.rules.substitutes()) write_fill_totals(*files.list, scanned.tally);
+    if (settings.substitution_asked()) write_fill_totals(*files.list, scanned.tally);
   } catch (const textio::HeaderRefused& refused) {
     // A report in the list file: the run stops as at its normal end, with
     // the status of a failed run.

@@ -22,6 +22,11 @@ struct RunSettings {
   std::string limit_text;            // the limits as given when they differ by variable; else empty
   std::string substitute_text;       // --substitute as given; empty without it
   gapfill::FillRules rules;          // per variable, with substitution when asked for
+
+  // Whether --substitute was given, with 0 too: the run's files then tell
+  // of substitution (the change log's donor column, the list file's totals,
+  // the summary line's count), whatever it substituted.
+  [[nodiscard]] bool substitution_asked() const { return !substitute_text.empty(); }
 };
 
 }  // namespace palbrex::control

@@ -1,7 +1,7 @@
 #include "control/run_setup.hpp"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <string_view>
 
 #include "surfdat/variables.hpp"
@@ -107,8 +107,9 @@ void write_substitution(Unit& list, const RunSettings& settings) {
     donors = "stations";
     for (std::int32_t id : rules.donors) donors += " " + std::to_string(id);
   }
+  // As given: the shortest text that reads back as the value.
   char correlation[32];
-  std::snprintf(correlation, sizeof correlation, "%g", rules.min_correlation);
+  *std::to_chars(correlation, correlation + sizeof correlation - 1, rules.min_correlation).ptr = '\0';
   textio::write_free(list, "Substitution from:         "sv, donors);
   textio::write_free(list, "Substitution limit:        "sv, " " + settings.substitute_text);
   textio::write_free(list, "Minimum correlation:       "sv, " " + std::string(correlation));
@@ -142,7 +143,7 @@ void write_summary(Unit& list, const RunSettings& settings, const std::vector<su
   } else {
     textio::write_free(list, "Interpolation Hour-limit: "sv, " " + settings.limit_text);
   }
-  if (settings.rules.substitutes()) write_substitution(list, settings);
+  if (settings.substitution_asked()) write_substitution(list, settings);
 }
 
 void write_fill_totals(Unit& list, const gapfill::StretchTally& tally) {

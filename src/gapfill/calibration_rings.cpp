@@ -17,23 +17,24 @@ constexpr float no_value = std::numeric_limits<float>::quiet_NaN();
 
 bool is_real(surfdat::StationValue value) { return surfdat::field_of(value).kind == surfdat::ValueKind::real; }
 
+// A value in thousandths of its unit, as the station line writes it (F8.3
+// or Iw): a whole number, held exactly by a float at every width the line
+// has, so that sums over them are exact as far as a double goes.
+float thousandths(float value) {
+  return surfdat::is_missing(value) ? no_value : static_cast<float>(std::round(static_cast<double>(value) * 1000));
+}
+float thousandths(std::int32_t value) {
+  return surfdat::is_missing(value) ? no_value : static_cast<float>(value) * 1000;
+}
+
 float value_as_read(const surfdat::SurfRecord& step, surfdat::StationValue value, std::size_t s) {
-  if (is_real(value)) {
-    float read = step.real(value, s);
-    return surfdat::is_missing(read) ? no_value : read;
-  }
-  std::int32_t read = step.integer(value, s);
-  return surfdat::is_missing(read) ? no_value : static_cast<float>(read);
+  return is_real(value) ? thousandths(step.real(value, s)) : thousandths(step.integer(value, s));
 }
 
 float value_in_text(const char* line, surfdat::StationValue value) {
   std::string_view text(line, station_line_width);
-  if (is_real(value)) {
-    float read = surfdat::real_in_written_layout(text, value);
-    return surfdat::is_missing(read) ? no_value : read;
-  }
-  std::int32_t read = surfdat::integer_in_written_layout(text, value);
-  return surfdat::is_missing(read) ? no_value : static_cast<float>(read);
+  return is_real(value) ? thousandths(surfdat::real_in_written_layout(text, value))
+                        : thousandths(surfdat::integer_in_written_layout(text, value));
 }
 
 bool has_direction(const surfdat::Variable& variable) {
@@ -98,7 +99,7 @@ void CalibrationRings::read(std::size_t v, std::size_t s, std::int64_t from, std
         if (owned.size() > 1) ring.second[p] = value_in_text(line, owned[1].value);
       }
       if (direction) {
-        double angle = static_cast<double>(ring.second[p]) * std::numbers::pi / 180.0;
+        double angle = static_cast<double>(ring.second[p]) / 1000 * std::numbers::pi / 180.0;
         ring.sin[p] = std::sin(angle);
         ring.cos[p] = std::cos(angle);
       }

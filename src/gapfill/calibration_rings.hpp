@@ -13,9 +13,9 @@ namespace palbrex::gapfill {
 
 // One station's values of a variable over a window of time steps, by ring
 // slot: its levels (the value the variable is tested on) and second values
-// (wind direction, cloud ceiling; none for the others), each a float as
-// read, NaN where missing, and for wind the sines and cosines of the
-// directions.
+// (wind direction, cloud ceiling; none for the others), each as read, in
+// thousandths of its unit (as the station line writes it: a whole number),
+// NaN where missing, and for wind the sines and cosines of the directions.
 struct WindowSeries {
   const float* level = nullptr;
   const float* second = nullptr;

@@ -72,7 +72,7 @@ class Values final : public StretchFill {
 struct SubstituteFill::Fit {
   std::int64_t pairs = 0;
   double r = 0;
-  double a = 0;
+  double a = 0;  // in thousandths, as the rings' values
   double b = 0;
   double offset = 0;  // degrees, station minus donor
   bool line = false;  // the donor's values vary, and the station's too
@@ -163,12 +163,12 @@ Decision SubstituteFill::substituted(std::size_t donor, const Fit& fit, std::int
   for (std::int64_t t = first_; t < first_ + missing_steps; ++t) {
     const double x = rings_->level(v_, donor, t);
     // The donor's second value as read: the ceiling, or a calm's direction.
-    StepValues y = {0, rings_->second(v_, donor, t)};
+    StepValues y = {0, rings_->second(v_, donor, t) / 1000.0};
     if (wind_ && x == 0) {
       // The donor's calm: no wind, from the donor's direction as read.
       y[0] = 0;
     } else {
-      double value = std::clamp(fit.a + fit.b * x, level.range.lowest, level.range.highest);
+      double value = std::clamp((fit.a + fit.b * x) / 1000, level.range.lowest, level.range.highest);
       y[0] = whole ? std::round(value) : value;
       if (wind_) y[1] = on_the_circle(y[1] + fit.offset);
     }
@@ -176,7 +176,7 @@ Decision SubstituteFill::substituted(std::size_t donor, const Fit& fit, std::int
   }
   std::int32_t id = neighbours_.station_ids[donor];
   std::string audit = "from station " + std::to_string(id) + ": r " + fixed(fit.r, 3) + " over " +
-                      std::to_string(fit.pairs) + " pairs, a " + fixed(fit.a, 3) + ", b " + fixed(fit.b, 4);
+                      std::to_string(fit.pairs) + " pairs, a " + fixed(fit.a / 1000, 3) + ", b " + fixed(fit.b, 4);
   if (wind_) audit += ", direction offset " + fixed(fit.offset, 3);
   return Decision{Outcome::substituted, std::make_shared<Values>(*variable_, station_, std::move(steps)), id, audit};
 }

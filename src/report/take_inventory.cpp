@@ -176,7 +176,8 @@ Inventory take_inventory(textio::Unit& input, std::string input_name, const Fill
   inventory.subhourly = header.layout.subhourly;
   if (fill.rules) inventory.hour_limit = fill.limit;
   inventory.substitute = fill.substitute;
-  inventory.substitutes = fill.rules && fill.rules->substitutes();
+  // Given with 0 too: the columns are there, their counts 0.
+  inventory.substitutes = fill.rules && !fill.substitute.empty();
   std::optional<gapfill::FillMethods> methods;
   if (fill.rules) methods.emplace(*fill.rules, header.layout, header.station_ids);
   std::vector<StationScan> stations = start_scans(header.station_ids.size(), methods ? &*methods : nullptr);
