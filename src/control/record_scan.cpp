@@ -39,6 +39,7 @@ struct PlacedFill {
   std::int64_t first;
   std::int64_t last;
   std::shared_ptr<const gapfill::StretchFill> fill;
+  std::size_t series;
 };
 
 // One series as the scan follows it.
@@ -171,7 +172,7 @@ class Scan {
     const gapfill::Decision& decision = follow.tracker.decision();
     // A closing time step is observed data: only the missing ones are filled.
     std::int64_t last_missing = at_end ? seq_ : seq_ - 1;
-    if (decision.fill) fills_.push_back({follow.stretch_first, last_missing, decision.fill});
+    if (decision.fill) fills_.push_back({follow.stretch_first, last_missing, decision.fill, s});
     if (gapfill::fills(decision.outcome) && follow.absent.absent > 0) warn_absent(s, follow.absent);
     listing_.close(s, seq_, follow.tracker.stretch_length(), decision, !at_end);
     follow.stretch_first = 0;
@@ -211,9 +212,21 @@ class Scan {
       if (as_written == &held) filled_ = held;
       as_written = &filled_;
       placed.fill->apply(filled_, static_cast<std::int32_t>(seq - placed.first + 1));
+      refuse_missing_marker(placed.series);
     }
     std::erase_if(fills_, [&](const PlacedFill& placed) { return placed.last <= seq; });
     write(held, *as_written, seq);
+  }
+
+  // A value worked out as 9999 would read back as missing where the run
+  // says it filled: the run ends rather than write it.
+  void refuse_missing_marker(std::size_t s) const {
+    const surfdat::Series& series = series_[s];
+    const surfdat::Variable& variable = surfdat::variable(series.var_type);
+    if (variable.present(filled_, static_cast<std::size_t>(facts_.stn_index[s] - 1))) return;
+    textio::end_run(textio::Message::filled_value_is_missing,
+                    {surfdat::field_of(variable.tested).name, std::to_string(series.stn_id),
+                     report::stamp_text(report::stamp_of(filled_), facts_.layout.subhourly)});
   }
 
   // The text written stays at hand in the output's buffer for the list file.

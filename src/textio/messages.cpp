@@ -8,7 +8,7 @@ namespace palbrex::textio {
 
 namespace {
 
-constexpr std::array<MessageText, 32> table = {{
+constexpr std::array<MessageText, 33> table = {{
     {Message::end_of_file, exit_system, "end of file met by a read"},
     {Message::end_of_file_asking_name, exit_system, "end of file met by a read, while asking for the name of unit {}"},
     {Message::end_of_file_inside_quote, exit_system, "end of file met by a read, inside a quoted text"},
@@ -26,6 +26,8 @@ constexpr std::array<MessageText, 32> table = {{
     {Message::repeat_count, exit_bad_value, "malformed repeat count"},
     {Message::quoted_for_number, exit_conversion, "quoted text read for a numeric item"},
     {Message::value_too_wide, exit_bad_value, "the value {} does not fit its field {}"},
+    {Message::filled_value_is_missing, exit_bad_value,
+     "the {} worked out for station {} at the time step {} is 9999, which reads as missing"},
     {Message::invalid_operation, exit_arithmetic, "invalid floating-point operation"},
     {Message::floating_overflow, exit_arithmetic, "floating overflow exception"},
     {Message::integer_overflow, exit_arithmetic, "integer overflow"},

@@ -28,6 +28,7 @@ enum class Message {
   repeat_count,
   quoted_for_number,
   value_too_wide,
+  filled_value_is_missing,
   invalid_operation,
   floating_overflow,
   integer_overflow,
