@@ -316,6 +316,58 @@ write_case("sub_tie_first_in_header", net, [(101, 2)],
            rules_lines("2", "3", "48"))
 
 # --------------------------------------------------------------------------
+# A tie between two donors whose values are one another's plus a constant:
+# 103 reads 0.2 m/s above 102 at every step of the window (an anemometer
+# that reads high), so its deviations from its mean, and so its r, are
+# 102's exactly; 102 is first in the header and wins. Wind, every
+# direction 180 at both and at the station, so the offset is 0.
+#   station speed 3.0, 3.5, 7.0, 7.5 (mean 5.25, dy -2.25 -1.75 1.75 2.25)
+#   102 speed     1.1, 2.2, 3.3, 4.4 (mean 2.75, dx -1.65 -0.55 0.55 1.65)
+#   103 speed     1.3, 2.4, 3.5, 4.6 (mean 2.95, the same dx)
+#   per block Sxy = 2 (1.65 * 2.25 + 0.55 * 1.75) = 9.35,
+#   Sxx = 2 (1.65^2 + 0.55^2) = 6.05, Syy = 2 (2.25^2 + 1.75^2) = 16.25
+#   b = 9.35 / 6.05 = 17/11 = 1.54545 -> "1.5455"
+#   a = 5.25 - 17/11 * 2.75 = 5.25 - 4.25 = 1 (103's: 5.25 - 17/11 * 2.95)
+#   r = 9.35 / sqrt(6.05 * 16.25) = 0.94299 -> "0.943", the same for both
+# Gap: steps 49..51, closing 52. 102 gives 1.65, 2.75, 3.85 (its mean and
+# 1.1 either side) -> 1 + 17/11 x = 3.55, 5.25, 6.95, each from 180 + 0;
+# 103 gives 9.0 at each step (0.691 + 17/11 * 9 = 14.6 from it).
+net = Network([101, 102, 103], 53)
+net.pattern(101, "ws", 1, 48, ["3.0", "3.5", "7.0", "7.5"])
+net.pattern(102, "ws", 1, 48, ["1.1", "2.2", "3.3", "4.4"])
+net.pattern(103, "ws", 1, 48, ["1.3", "2.4", "3.5", "4.6"])
+missing(net, 101, ["ws", "wd"], 49, 51)
+net.set(102, "ws", 49, ["1.65", "2.75", "3.85"])
+net.set(103, "ws", 49, ["9.0", "9.0", "9.0"])
+write_case("sub_tie_offset_donors_first_in_header", net, [(101, 1)],
+           ["-l", "2", "--substitute=3", "--calibration=48"],
+           {(49 + k, 101): {"ws": s, "wd": "180.0"} for k, s in enumerate(["3.55", "5.25", "6.95"])},
+           [Stretch(0, steps(49, 52), "substituted", donor=102,
+                    audit="from station 102: r 0.943 over 48 pairs, a 1.000, b 1.5455, direction offset 0.000")],
+           rules_lines("2", "3", "48"))
+
+# --------------------------------------------------------------------------
+# A donor that reads a constant 0.2 m/s below the station (a second
+# anemometer at the same site) has r = 1 exactly, so it meets
+# --min-correlation=1. Every direction 180: offset 0.
+#   station 1.3, 2.4, 3.5, 4.6; donor 1.1, 2.2, 3.3, 4.4
+#   dx = dy = -1.65 -0.55 0.55 1.65: Sxy = Sxx = Syy = 6.05 per block,
+#   r = 1, b = 1, a = 2.95 - 2.75 = 0.2
+# Gap: steps 49..51, closing 52. Donor 2.0, 3.0, 4.0 -> 2.2, 3.2, 4.2,
+# each from 180.
+net = Network([101, 102], 53)
+net.pattern(101, "ws", 1, 48, ["1.3", "2.4", "3.5", "4.6"])
+net.pattern(102, "ws", 1, 48, ["1.1", "2.2", "3.3", "4.4"])
+missing(net, 101, ["ws", "wd"], 49, 51)
+net.set(102, "ws", 49, ["2.0", "3.0", "4.0"])
+write_case("sub_offset_copy_meets_correlation_one", net, [(101, 1)],
+           ["-l", "2", "--substitute=3", "--calibration=48", "--min-correlation=1"],
+           {(49 + k, 101): {"ws": v, "wd": "180.0"} for k, v in enumerate(["2.2", "3.2", "4.2"])},
+           [Stretch(0, steps(49, 52), "substituted", donor=102,
+                    audit="from station 102: r 1.000 over 48 pairs, a 0.200, b 1.0000, direction offset 0.000")],
+           rules_lines("2", "3", "48", correlation="1"))
+
+# --------------------------------------------------------------------------
 # Too few pairs: the window of 48 steps holds the station's one-step gap at
 # step 10, which -l 2 fills by interpolation (280 and 300 either side:
 # 290); a value the run filled is no pair, so 47 pairs, and the 5-step gap
