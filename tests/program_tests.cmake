@@ -45,6 +45,11 @@ function(palbrex_add_program_tests program emulator windows)
     # "-" for standard input and output, through a POSIX shell's pipes.
     palbrex_program_test(palbrex_pipes_tests e2e/pipes_test.cpp DEFINES PALBREX_SOURCE_DIR="${source_dir}")
 
+    # A value a fill works out to be 9999.0 is never written as the
+    # missing marker under a change log that says it was filled.
+    add_test(NAME palbrex_filled_values_not_marker
+      COMMAND python3 ${tests_dir}/e2e/filled_values/marker_check.py ${program} ${CMAKE_CURRENT_BINARY_DIR}/filled_values)
+
     # The differential tool run over the program against itself: the tool
     # keeps working, and no run depends on anything but its input.
     add_test(NAME palbrex_differential_self_check
