@@ -417,6 +417,15 @@ def main():
     write_case_folder("report_subhourly_jump_csv", stdin=None, status=0, files={"in.dat": sub}, expect={},
                       args=["--report", "--format", "csv", "-l", "3", "in.dat"],
                       stdout=csv_form(sub_stations, with_fill=True))
+    # With --substitute the two columns of what a run would substitute are
+    # there, also when the number is 0 (a script's columns do not hang on
+    # it): nothing is substituted, so 0 and 0, and the linear figures are
+    # those of -l 3.
+    linear = csv_form(sub_stations, with_fill=True).splitlines()
+    write_case_folder("report_substitute_zero_csv", stdin=None, status=0, files={"in.dat": sub}, expect={},
+                      args=["--report", "--format=csv", "-l", "3", "--substitute=0", "in.dat"],
+                      stdout="".join([linear[0] + ",substitutable_gaps,substitutable_steps\n"] +
+                                     [row + ",0,0\n" for row in linear[1:]]))
     bad = example.replace("SURF.DAT        2.0", "surf.dat        2.0", 1)
     write_case_folder("report_header_refused", stdin=None, status=1, files={"in.dat": bad}, expect={},
                       args=["--report", "in.dat"], stdout="",
