@@ -366,6 +366,15 @@ write_case("sub_offset_copy_meets_correlation_one", net, [(101, 1)],
            [Stretch(0, steps(49, 52), "substituted", donor=102,
                     audit="from station 102: r 1.000 over 48 pairs, a 0.200, b 1.0000, direction offset 0.000")],
            rules_lines("2", "3", "48", correlation="1"))
+# The same with --min-correlation=0.9999999: the list file gives the minimum
+# the run used, as it was given, not a rounding of it ("1" would be a
+# different run).
+write_case("sub_min_correlation_listed_as_given", net, [(101, 1)],
+           ["-l", "2", "--substitute=3", "--calibration=48", "--min-correlation=0.9999999"],
+           {(49 + k, 101): {"ws": v, "wd": "180.0"} for k, v in enumerate(["2.2", "3.2", "4.2"])},
+           [Stretch(0, steps(49, 52), "substituted", donor=102,
+                    audit="from station 102: r 1.000 over 48 pairs, a 0.200, b 1.0000, direction offset 0.000")],
+           rules_lines("2", "3", "48", correlation="0.9999999"))
 
 # --------------------------------------------------------------------------
 # Too few pairs: the window of 48 steps holds the station's one-step gap at
