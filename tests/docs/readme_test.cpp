@@ -4,7 +4,8 @@
 // file of that run, and the stretch it shows (the gap across north) must
 // stand in that list file as it is. The gap report it shows (and the manual
 // page's) is that of the example, and so are its completeness by quarter
-// and the quarters of station 23188 before and after the fill.
+// and the quarters of station 23188 before and after the fill. The times it
+// says runs took are figures.
 //
 // Line ends: the program ends every console and list-file line with CR LF;
 // the README shows plain lines. The test first checks that every line the
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -183,6 +185,19 @@ TEST_F(Readme, StretchShownIsInTheRealListFile) {
   std::size_t stretches = 0;
   for (std::size_t at = list.find(separators); at != std::string::npos; at = list.find(separators, at + 1)) ++stretches;
   EXPECT_EQ(stretches, 3U);
+}
+
+// A time the README says a run took is a measured figure, not a mark
+// left for one.
+TEST_F(Readme, RunTimesAreFigures) {
+  for (std::size_t i = 0; i < readme_.size(); ++i) {
+    const std::string& line = readme_[i];
+    for (std::size_t at = line.find(" took "); at != std::string::npos; at = line.find(" took ", at + 1)) {
+      std::size_t figure = at + 6;
+      EXPECT_TRUE(figure < line.size() && std::isdigit(static_cast<unsigned char>(line[figure])) != 0)
+          << "README.md line " << i + 1 << ": no figure after 'took': " << line;
+    }
+  }
 }
 
 TEST_F(Readme, ReportIsTheOutputOfARealRun) {
