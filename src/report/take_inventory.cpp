@@ -54,8 +54,16 @@ struct StationScan {
   std::vector<FillAccount> fills;  // with an hour limit only
   SeriesStats joint;               // with periods only
   // Whether a gap of a series or a stretch of a fill is open: while one
-  // is, every time step counts, a value missing or not.
+  // is, every time step counts, a value missing or not. Kept up to date
+  // from any_open() at every time step that counts.
   bool open = false;
+
+  [[nodiscard]] bool any_open() const {
+    bool any = joint.gap_open();
+    for (const SeriesStats& series : stats) any = any || series.gap_open();
+    for (const FillAccount& fill : fills) any = any || fill.stretch_open();
+    return any;
+  }
 };
 
 // Each station's series in the period account: its variables, then joint.
@@ -73,30 +81,44 @@ constexpr std::uint8_t joint_values = surfdat::value_bit(surfdat::StationValue::
                                       surfdat::value_bit(surfdat::StationValue::wind_dir) |
                                       surfdat::value_bit(surfdat::StationValue::temperature);
 
-// One station's values at one time step where one of the values its
+// One station's variables at one time step where one of the values its
 // series are told of is missing (`missing`, bits of value_bit) or one of
 // its gaps or stretches is open; at any other, every series would pass it,
 // changing nothing. Its trackers are fed only where one of its tested
-// values is missing or one of its stretches is open. `also` is given which
-// values are present.
-template <class Also>
-void scan_station(StationScan& scan, const surfdat::SurfRecord& record, const surfdat::SurfRecord* previous,
-                  const TimeStamp& stamp, std::uint8_t missing, Also&& also) {
+// values is missing or one of its stretches is open. Returns which
+// variables are present. Out of line: the loop over the stations, which
+// mostly passes them by, keeps its registers.
+[[gnu::noinline]] std::array<bool, variable_count> scan_station(StationScan& scan, const surfdat::SurfRecord& record,
+                                                                const surfdat::SurfRecord* previous,
+                                                                const TimeStamp& stamp, std::uint8_t missing) {
   const auto& variables = surfdat::variables();
   std::array<bool, variable_count> present{};
-  for (std::size_t v = 0; v < variable_count; ++v)
+  for (std::size_t v = 0; v < variable_count; ++v) {
     present[v] = (missing & surfdat::value_bit(variables[v].tested)) == 0;
+  }
   bool feed = !scan.fills.empty() && (missing & tested_values) != 0;
   for (const FillAccount& fill : scan.fills) feed = feed || fill.stretch_open();
   if (feed) {
     for (std::size_t v = 0; v < variable_count; ++v) present[v] = scan.fills[v].feed(record, previous);
   }
   for (std::size_t v = 0; v < variable_count; ++v) scan.stats[v].add(present[v], stamp);
-  also(present);
-  bool open = scan.joint.gap_open();
-  for (const SeriesStats& stats : scan.stats) open = open || stats.gap_open();
-  for (const FillAccount& fill : scan.fills) open = open || fill.stretch_open();
-  scan.open = open;
+  return present;
+}
+
+// Every station at one time step, the values of `counted` told apart;
+// `also` is given each station that counts it (its position, missing
+// values and present variables) before its gaps are looked at again.
+template <class Also>
+void scan_stations(std::vector<StationScan>& stations, const surfdat::SurfRecord& record,
+                   const surfdat::SurfRecord* previous, const TimeStamp& stamp, std::uint8_t counted, Also&& also) {
+  const std::size_t n_stations = stations.size();
+  for (std::size_t s = 0; s < n_stations; ++s) {
+    StationScan& scan = stations[s];
+    const std::uint8_t missing = surfdat::missing_values(record, s) & counted;
+    if (missing == 0 && !scan.open) continue;
+    also(s, missing, scan_station(scan, record, previous, stamp, missing));
+    scan.open = scan.any_open();
+  }
 }
 
 // The same time step of the station in its month's counts, `month_missing`,
@@ -141,21 +163,13 @@ StepFindings scan_steps(textio::Unit& input, const surfdat::HeaderFacts& header,
     // missing values of its line, seen in their columns, are all that is
     // looked at.
     if (months == nullptr) {
-      for (std::size_t s = 0; s < stations.size(); ++s) {
-        std::uint8_t missing = surfdat::missing_values(record, s) & tested_values;
-        if (missing == 0 && !stations[s].open) continue;
-        scan_station(stations[s], record, previous, stamp, missing, [](const auto&) {});
-      }
+      scan_stations(stations, record, previous, stamp, tested_values, [](std::size_t, std::uint8_t, const auto&) {});
     } else {
       std::int64_t* month_missing = months->add(stamp, steps.expected_so_far());
-      for (std::size_t s = 0; s < stations.size(); ++s) {
-        std::uint8_t missing = surfdat::missing_values(record, s) & (tested_values | joint_values);
-        if (missing == 0 && !stations[s].open) continue;
-        scan_station(stations[s], record, previous, stamp, missing,
-                     [&](const std::array<bool, variable_count>& present) {
-                       count_in_month(stations[s], missing, present, stamp, month_missing + s * series_per_station);
-                     });
-      }
+      scan_stations(stations, record, previous, stamp, tested_values | joint_values,
+                    [&](std::size_t s, std::uint8_t missing, const std::array<bool, variable_count>& present) {
+                      count_in_month(stations[s], missing, present, stamp, month_missing + s * series_per_station);
+                    });
     }
     if (methods != nullptr) methods->see(record);
     previous = &record;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,38 @@ TEST(MissingValues, HeldLinesAreSeenInTheirColumns) {
     record.hold_line(3, c.line);
     EXPECT_EQ(missing_values(record, 3), c.missing) << c.line;
     EXPECT_EQ(missing_one_by_one(record, 3), c.missing) << c.line;
+  }
+}
+
+// Lines whose fields are each the missing text, that text with one column
+// changed, or an ordinary value: all fields are told apart at once, none
+// running into the next.
+TEST(MissingValues, EachFieldIsToldApartFromTextsOneColumnAway) {
+  const std::string every_missing = " 9999.000 9999.000 9999 9999 9999.000 9999 9999.000 9999";
+  std::mt19937 rng(7);
+  for (int trial = 0; trial < 2000; ++trial) {
+    std::string line = every_missing;
+    std::uint8_t expected = 0;
+    for (std::size_t v = 0; v < station_value_count; ++v) {
+      const LineField& field = station_fields[v];
+      const auto width = static_cast<std::size_t>(field.width);
+      switch (rng() % 3) {
+        case 0:
+          expected |= value_bit(static_cast<StationValue>(v));
+          break;
+        case 1:  // one column off: a digit, the point, or a blank before it
+          line[field.offset + rng() % width] = "0189 -."[rng() % 7];
+          break;
+        default:
+          line.replace(field.offset, width, std::string(width - 1, ' ') + "1");
+      }
+    }
+    // A column changed to what it held already leaves the field missing.
+    SurfRecord record;
+    record.hold_line(0, line);
+    const std::uint8_t found = missing_values(record, 0);
+    EXPECT_EQ(found, missing_one_by_one(record, 0)) << line;
+    EXPECT_EQ(found & expected, expected) << line;
   }
 }
 
