@@ -135,8 +135,7 @@ std::vector<StationScan> start_scans(std::size_t n_stations, const gapfill::Fill
   std::vector<StationScan> stations(n_stations);
   if (methods == nullptr) return stations;
   for (std::size_t s = 0; s < n_stations; ++s) {
-    for (const surfdat::Variable& variable : surfdat::variables())
-      stations[s].fills.emplace_back(*methods, variable, s);
+    for (const surfdat::Variable& variable : surfdat::variables()) stations[s].fills.emplace_back(*methods, variable, s);
   }
   return stations;
 }
