@@ -3,8 +3,9 @@
 # side by side (hyperfine, the ratio is what counts on a noisy machine) and
 # peak resident memory (/usr/bin/time -v), on the 100 MB file of
 # bench/run.sh and on one twice its size, to show the memory stays flat;
-# then completeness by period on the 100 MB file beside the plain report:
-# the median of the ratios of paired runs (bench/paired.py) and peak memory.
+# then, on the 100 MB file, the report beside reading the file (cat), and
+# completeness by period beside the plain report: the median of the ratios
+# of paired runs (bench/paired.py) and peak memory.
 # Usage: bench/report.sh   (files under /dev/shm when it is there)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -41,10 +42,15 @@ print(f"| {name} | {report * 1e3:.0f} ms | {fill * 1e3:.0f} ms | {report / fill:
 PY
 done
 
+name=typical-100mb
+echo
+echo "| typical-100mb | median of 21 paired ratios to \`cat\` |"
+echo "|---|---|"
+echo "| \`--report --limit=24\` | $(python3 "$root/bench/paired.py" 21 "$program --report --limit=24 $name.dat" "cat $name.dat") |"
+
 echo
 echo "| typical-100mb | median of 21 paired ratios to --report | peak RSS |"
 echo "|---|---|---|"
-name=typical-100mb
 for options in "--by=quarter" "--by=month --format=csv" "--by=month --format=json" "--by=month --format=html"; do
   ratio=$(python3 "$root/bench/paired.py" 21 "$program --report $options $name.dat" "$program --report $name.dat")
   rss=$(peak_rss_kb "$program" --report $options "$name.dat")

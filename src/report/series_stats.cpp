@@ -9,7 +9,10 @@ std::size_t gap_bin(std::int64_t length) {
                                   gap_bin_upper.begin());
 }
 
-void SeriesStats::finish() { close_gap(); }
+void SeriesStats::finish(std::int64_t time_steps) {
+  time_steps_ = time_steps;
+  close_gap();
+}
 
 void SeriesStats::close_gap() {
   if (open_length_ == 0) return;

@@ -17,12 +17,14 @@ inline constexpr std::array<std::int64_t, gap_bin_count - 1> gap_bin_upper = {1,
 std::size_t gap_bin(std::int64_t length);
 
 // The completeness of one series (one variable of one station), fed its
-// presence one time step at a time.
+// presence one time step at a time. A present time step outside a gap
+// changes nothing, and need not be fed: the count of time steps is given at
+// the end.
 class SeriesStats {
  public:
-  // Inline: every series takes every time step.
+  // Inline: a series takes every time step its station is missing a value
+  // in or has a gap open at.
   void add(bool present, const TimeStamp& stamp) {
-    ++time_steps_;
     if (present) {
       if (open_length_ != 0) close_gap();
       return;
@@ -31,8 +33,10 @@ class SeriesStats {
     if (open_length_ == 0) open_start_ = stamp;
     ++open_length_;
   }
-  // The input has ended: a gap still open counts as it stands.
-  void finish();
+  [[nodiscard]] bool gap_open() const { return open_length_ != 0; }
+  // The input has ended after `time_steps` time steps: a gap still open
+  // counts as it stands.
+  void finish(std::int64_t time_steps);
 
   [[nodiscard]] std::int64_t time_steps() const { return time_steps_; }
   [[nodiscard]] std::int64_t present() const { return time_steps_ - missing_; }

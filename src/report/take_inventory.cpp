@@ -1,11 +1,11 @@
 #include "report/take_inventory.hpp"
 
-#include <algorithm>
 #include <array>
 #include <vector>
 
 #include "gapfill/fill_rules.hpp"
 #include "gapfill/gap_tracker.hpp"
+#include "surfdat/missing_values.hpp"
 #include "surfdat/prochd.hpp"
 #include "surfdat/records.hpp"
 #include "surfdat/surf_record.hpp"
@@ -53,44 +53,80 @@ struct StationScan {
   std::array<SeriesStats, variable_count> stats;
   std::vector<FillAccount> fills;  // with an hour limit only
   SeriesStats joint;               // with periods only
+  // Whether a gap of a series or a stretch of a fill is open: while one
+  // is, every time step counts, a value missing or not. Kept up to date
+  // from any_open() at every time step that counts.
+  bool open = false;
+
+  [[nodiscard]] bool any_open() const {
+    bool any = joint.gap_open();
+    for (const SeriesStats& series : stats) any = any || series.gap_open();
+    for (const FillAccount& fill : fills) any = any || fill.stretch_open();
+    return any;
+  }
 };
 
 // Each station's series in the period account: its variables, then joint.
 constexpr std::size_t series_per_station = variable_count + 1;
 
-// One station's values at one time step. Its trackers are fed only where
-// one of its values is missing or one of its stretches is open: elsewhere
-// each would pass the time step, changing nothing. `also` is given which
-// values are present.
-template <class Also>
-void scan_station(StationScan& scan, std::size_t s, const surfdat::SurfRecord& record,
-                  const surfdat::SurfRecord* previous, const TimeStamp& stamp, Also&& also) {
+// The values whose absence a series is told: each variable's tested one.
+// The joint series is missing where wind speed, wind direction or
+// temperature is.
+const std::uint8_t tested_values = [] {
+  std::uint8_t bits = 0;
+  for (const surfdat::Variable& variable : surfdat::variables()) bits |= surfdat::value_bit(variable.tested);
+  return bits;
+}();
+constexpr std::uint8_t joint_values = surfdat::value_bit(surfdat::StationValue::wind_speed) |
+                                      surfdat::value_bit(surfdat::StationValue::wind_dir) |
+                                      surfdat::value_bit(surfdat::StationValue::temperature);
+
+// One station's variables at one time step where one of the values its
+// series are told of is missing (`missing`, bits of value_bit) or one of
+// its gaps or stretches is open; at any other, every series would pass it,
+// changing nothing. Its trackers are fed only where one of its tested
+// values is missing or one of its stretches is open. Returns which
+// variables are present. Out of line: the loop over the stations, which
+// mostly passes them by, keeps its registers.
+[[gnu::noinline]] std::array<bool, variable_count> scan_station(StationScan& scan, const surfdat::SurfRecord& record,
+                                                                const surfdat::SurfRecord* previous,
+                                                                const TimeStamp& stamp, std::uint8_t missing) {
   const auto& variables = surfdat::variables();
   std::array<bool, variable_count> present{};
-  bool all_present = true;
   for (std::size_t v = 0; v < variable_count; ++v) {
-    present[v] = variables[v].present(record, s);
-    all_present = all_present && present[v];
+    present[v] = (missing & surfdat::value_bit(variables[v].tested)) == 0;
   }
-  bool feed = !scan.fills.empty() && !all_present;
+  bool feed = !scan.fills.empty() && (missing & tested_values) != 0;
   for (const FillAccount& fill : scan.fills) feed = feed || fill.stretch_open();
   if (feed) {
     for (std::size_t v = 0; v < variable_count; ++v) present[v] = scan.fills[v].feed(record, previous);
   }
   for (std::size_t v = 0; v < variable_count; ++v) scan.stats[v].add(present[v], stamp);
-  also(present);
+  return present;
+}
+
+// Every station at one time step, the values of `counted` told apart;
+// `also` is given each station that counts it (its position, missing
+// values and present variables) before its gaps are looked at again.
+template <class Also>
+void scan_stations(std::vector<StationScan>& stations, const surfdat::SurfRecord& record,
+                   const surfdat::SurfRecord* previous, const TimeStamp& stamp, std::uint8_t counted, Also&& also) {
+  const std::size_t n_stations = stations.size();
+  for (std::size_t s = 0; s < n_stations; ++s) {
+    StationScan& scan = stations[s];
+    const std::uint8_t missing = surfdat::missing_values(record, s) & counted;
+    if (missing == 0 && !scan.open) continue;
+    also(s, missing, scan_station(scan, record, previous, stamp, missing));
+    scan.open = scan.any_open();
+  }
 }
 
 // The same time step of the station in its month's counts, `month_missing`,
 // and in its joint series.
-void count_in_month(StationScan& scan, std::size_t s, const surfdat::SurfRecord& record,
-                    const std::array<bool, variable_count>& present, const TimeStamp& stamp,
-                    std::int64_t* month_missing) {
-  // Wind (its speed) and temperature are the first two variables.
-  bool joint = present[0] && present[1] && !record.missing(surfdat::StationValue::wind_dir, s);
+void count_in_month(StationScan& scan, std::uint8_t missing, const std::array<bool, variable_count>& present,
+                    const TimeStamp& stamp, std::int64_t* month_missing) {
+  bool joint = (missing & joint_values) == 0;
   scan.joint.add(joint, stamp);
-  // Most time steps have every value: only missing ones are counted.
-  if (joint && std::all_of(present.begin(), present.end(), [](bool p) { return p; })) return;
   for (std::size_t v = 0; v < variable_count; ++v) month_missing[v] += present[v] ? 0 : 1;
   month_missing[variable_count] += joint ? 0 : 1;
 }
@@ -122,18 +158,17 @@ StepFindings scan_steps(textio::Unit& input, const surfdat::HeaderFacts& header,
     if (end_of_file != 0) break;
     TimeStamp stamp = stamp_of(record);
     steps.add(stamp);
-    // Without periods the loop of before, nothing added to it.
+    // Most time steps of a station have every value and no gap open: the
+    // missing values of its line, seen in their columns, are all that is
+    // looked at.
     if (months == nullptr) {
-      for (std::size_t s = 0; s < stations.size(); ++s) {
-        scan_station(stations[s], s, record, previous, stamp, [](const auto&) {});
-      }
+      scan_stations(stations, record, previous, stamp, tested_values, [](std::size_t, std::uint8_t, const auto&) {});
     } else {
       std::int64_t* month_missing = months->add(stamp, steps.expected_so_far());
-      for (std::size_t s = 0; s < stations.size(); ++s) {
-        scan_station(stations[s], s, record, previous, stamp, [&](const std::array<bool, variable_count>& present) {
-          count_in_month(stations[s], s, record, present, stamp, month_missing + s * series_per_station);
-        });
-      }
+      scan_stations(stations, record, previous, stamp, tested_values | joint_values,
+                    [&](std::size_t s, std::uint8_t missing, const std::array<bool, variable_count>& present) {
+                      count_in_month(stations[s], missing, present, stamp, month_missing + s * series_per_station);
+                    });
     }
     if (methods != nullptr) methods->see(record);
     previous = &record;
@@ -151,7 +186,7 @@ void add_completeness(Inventory& inventory, const MonthAccount& months, const Co
     for (std::size_t v = 0; v < variable_count; ++v) {
       entry.series[v].period_present = std::move(table.present[s * series_per_station + v]);
     }
-    stations[s].joint.finish();
+    stations[s].joint.finish(inventory.steps.time_steps);
     entry.joint.stats = stations[s].joint;
     entry.joint.period_present = std::move(table.present[s * series_per_station + variable_count]);
   }
@@ -188,7 +223,7 @@ Inventory take_inventory(textio::Unit& input, std::string input_name, const Fill
     StationEntry& entry = inventory.stations.emplace_back();
     entry.id = header.station_ids[s];
     for (std::size_t v = 0; v < variable_count; ++v) {
-      stations[s].stats[v].finish();
+      stations[s].stats[v].finish(inventory.steps.time_steps);
       entry.series[v].stats = stations[s].stats[v];
       if (methods) {
         stations[s].fills[v].finish();

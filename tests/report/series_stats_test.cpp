@@ -12,13 +12,16 @@
 namespace palbrex::report {
 namespace {
 
-// '.' present, 'M' missing; time step i has hour i.
-SeriesStats stats_of(const std::string& pattern) {
+// '.' present, 'M' missing; time step i has hour i. Fed every time step,
+// or, `sparse`, only those missing or inside a gap.
+SeriesStats stats_of(const std::string& pattern, bool sparse = false) {
   SeriesStats stats;
   for (std::size_t i = 0; i < pattern.size(); ++i) {
-    stats.add(pattern[i] == '.', {1998, 1, static_cast<std::int32_t>(i), 0});
+    bool present = pattern[i] == '.';
+    if (sparse && present && !stats.gap_open()) continue;
+    stats.add(present, {1998, 1, static_cast<std::int32_t>(i), 0});
   }
-  stats.finish();
+  stats.finish(static_cast<std::int64_t>(pattern.size()));
   return stats;
 }
 
@@ -35,18 +38,22 @@ TEST(SeriesStats, CountsGapsTheLongestAndWhereItStarts) {
       {"..MMM.M.MMMMMMM", 11, 3, 7, 8},                                    // a gap open at the end counts
       {".....MM.......MMMMMMM......MM...................", 11, 3, 7, 14},  // the example's wind
   };
-  for (const Row& row : rows) {
-    SeriesStats s = stats_of(row.pattern);
-    EXPECT_EQ(s.time_steps(), static_cast<std::int64_t>(row.pattern.size())) << row.pattern;
-    EXPECT_EQ(s.missing(), row.missing) << row.pattern;
-    EXPECT_EQ(s.present(), s.time_steps() - row.missing) << row.pattern;
-    EXPECT_EQ(s.gaps(), row.gaps) << row.pattern;
-    EXPECT_EQ(s.longest_gap(), row.longest) << row.pattern;
-    if (row.longest_start < 0) {
-      EXPECT_FALSE(s.longest_gap_start()) << row.pattern;
-    } else {
-      ASSERT_TRUE(s.longest_gap_start()) << row.pattern;
-      EXPECT_EQ(s.longest_gap_start()->hour, row.longest_start) << row.pattern;
+  // Left out, the present time steps outside gaps change nothing.
+  for (bool sparse : {false, true}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.pattern + (sparse ? " fed sparsely" : ""));
+      SeriesStats s = stats_of(row.pattern, sparse);
+      EXPECT_EQ(s.time_steps(), static_cast<std::int64_t>(row.pattern.size()));
+      EXPECT_EQ(s.missing(), row.missing);
+      EXPECT_EQ(s.present(), s.time_steps() - row.missing);
+      EXPECT_EQ(s.gaps(), row.gaps);
+      EXPECT_EQ(s.longest_gap(), row.longest);
+      if (row.longest_start < 0) {
+        EXPECT_FALSE(s.longest_gap_start());
+      } else {
+        ASSERT_TRUE(s.longest_gap_start());
+        EXPECT_EQ(s.longest_gap_start()->hour, row.longest_start);
+      }
     }
   }
 }
