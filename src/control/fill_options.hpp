@@ -34,7 +34,8 @@ struct FillOptions {
 };
 
 // The most time steps --substitute and --calibration take: a leap year of
-// hours, the rings of earlier values of every station staying a few MB.
+// hours. The rings of earlier values then hold 17568 time steps of every
+// station, some 45 MB for 20 stations (2 MB at the defaults).
 inline constexpr std::int32_t most_substitution_steps = 8784;
 
 // Each takes an option's value; returns what is wrong with it, if anything.

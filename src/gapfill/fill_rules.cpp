@@ -41,8 +41,9 @@ GapTracker FillMethods::track(const surfdat::Variable& variable, std::size_t sta
   methods.push_back(std::make_unique<LinearFill>(variable, station, rules_.hour_limit[v]));
   if (rules_.substitute[v] > 0) {
     Neighbours neighbours{rules_.min_correlation, rules_.calibration, {}, station_ids_};
+    // A station listed twice is one station: its other place gives nothing.
     for (std::size_t s : donors_) {
-      if (s != station) neighbours.donors.push_back(s);
+      if (station_ids_[s] != station_ids_[station]) neighbours.donors.push_back(s);
     }
     methods.push_back(std::make_unique<SubstituteFill>(variable, station, rules_.substitute[v], std::move(neighbours), *rings_));
   }

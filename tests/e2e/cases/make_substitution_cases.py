@@ -42,11 +42,15 @@ def hour_of(n):
 
 
 class Network:
-    """The time steps of a case: values[n][station][field] as text."""
+    """The time steps of a case: values[n][station][field] as text. A
+    station is named by its ID, or, where the header lists an ID twice, by
+    a key of its own (keys), ids_of giving each key's ID."""
 
-    def __init__(self, ids, steps):
+    def __init__(self, ids, steps, keys=None):
         self.ids = ids
-        self.values = {n: {i: dict(DEFAULT) for i in ids} for n in range(1, steps + 1)}
+        self.keys = keys or ids
+        self.id_of = dict(zip(self.keys, ids))
+        self.values = {n: {k: dict(DEFAULT) for k in self.keys} for n in range(1, steps + 1)}
 
     def set(self, station, field, first, texts):
         """Gives `field` of `station` the texts from time step `first` on."""
@@ -92,25 +96,25 @@ def write_case(name, net, series, options, fills, stretches, summary_lines):
     for stretch in stretches:
         if stretch.closed:
             # The closing time step is observed data.
-            station = series[stretch.series][0]
-            assert (stretch.steps[-1], station) not in fills, name
+            key = series[stretch.series][0]
+            assert (stretch.steps[-1], key) not in fills, name
     steps = sorted(net.values)
-    hin, hout = header(net.ids, series[0][0], series[0][1], False)
+    hin, hout = header(net.ids, net.id_of[series[0][0]], series[0][1], False)
     added = []
-    for station, var_type in series:
-        added += [ADDED[var_type] + I(station, 8), SUBSTITUTED[var_type] + I(station, 8)]
+    for key, var_type in series:
+        added += [ADDED[var_type] + I(net.id_of[key], 8), SUBSTITUTED[var_type] + I(net.id_of[key], 8)]
     hout = hout[:1] + [I(1 + len(added), 4), hout[2]] + added + hout[4:]
 
     inp = list(hin)
     for n in steps:
         inp.append(" ".join(hour_of(n)))
-        inp += [" ".join(net.tokens(n, i)) for i in net.ids]
+        inp += [" ".join(net.tokens(n, k)) for k in net.keys]
 
     def written(n):
         lines = [time_line(hour_of(n), False)]
-        for station in net.ids:
-            tokens = net.tokens(n, station)
-            for field, literal in fills.get((n, station), {}).items():
+        for key in net.keys:
+            tokens = net.tokens(n, key)
+            for field, literal in fills.get((n, key), {}).items():
                 tokens[FIELDS[field]] = literal
             lines.append(station_line(tokens))
         return lines
@@ -121,16 +125,17 @@ def write_case(name, net, series, options, fills, stretches, summary_lines):
 
     one = len(series) == 1
     if one:
-        lst = summary(series[0][0], 0, series[0][1])[:-1]
+        lst = summary(net.id_of[series[0][0]], 0, series[0][1])[:-1]
     else:
-        lst = summary(series[0][0], 0, series[0][1])[:10]
-        lst += [" Interpolate Station IDs:   " + " ".join(str(s) for s in dict.fromkeys(s for s, _ in series)),
+        lst = summary(net.id_of[series[0][0]], 0, series[0][1])[:10]
+        lst += [" Interpolate Station IDs:   " + " ".join(str(net.id_of[k]) for k in dict.fromkeys(k for k, _ in series)),
                 " Interpolation Types:      " + "".join(dict.fromkeys(LABELS[v] for _, v in series))]
     lst += summary_lines
     tally = {"filled": [0, 0], "substituted": [0, 0], "left": [0, 0]}
     rows = [LOG_HEADER]
     for stretch in stretches:
-        station, var_type = series[stretch.series]
+        key, var_type = series[stretch.series]
+        station = net.id_of[key]
         kind = stretch.reason if stretch.filled else "left"
         tally[kind][0] += 1
         tally[kind][1] += stretch.missing
@@ -144,20 +149,20 @@ def write_case(name, net, series, options, fills, stretches, summary_lines):
                                                   counted(len(stretch.steps), "time step"), became))
         for n in stretch.steps:
             lst += written(n)
-        rows += log_rows(net, station, var_type, stretch, written)
+        rows += log_rows(net, key, var_type, stretch, written)
     lst += [" Gaps interpolated:          %d (%s)" % (tally["filled"][0], counted(tally["filled"][1], "time step")),
             " Gaps substituted:           %d (%s)" % (tally["substituted"][0],
                                                       counted(tally["substituted"][1], "time step")),
             " Gaps left as they were:     %d (%s)" % (tally["left"][0], counted(tally["left"][1], "time step"))]
 
-    what = ("%s at station %d" % (VARIABLE_NAMES[series[0][1]], series[0][0]) if one
+    what = ("%s at station %d" % (VARIABLE_NAMES[series[0][1]], net.id_of[series[0][0]]) if one
             else counted(len(series), "series", ""))
     line = ("palbrex: %s: %s filled (%s), %d substituted (%s), %d left as they were (%s); "
             "wrote out.dat, out.dat.lst and changes.csv" % (
                 what, counted(tally["filled"][0], "gap"), counted(tally["filled"][1], "time step"),
                 tally["substituted"][0], counted(tally["substituted"][1], "time step"),
                 tally["left"][0], counted(tally["left"][1], "time step")))
-    stations = ",".join(str(s) for s in dict.fromkeys(s for s, _ in series))
+    stations = ",".join(str(net.id_of[k]) for k in dict.fromkeys(k for k, _ in series))
     variables = ",".join(VARIABLE_NAMES[v] for v in dict.fromkeys(v for _, v in series))
     write_case_folder(name, stdin=None, status=0,
                       args=["-s", stations, "-t", variables, *options, "--log", "changes.csv", "in.dat", "out.dat"],
@@ -168,14 +173,15 @@ def write_case(name, net, series, options, fills, stretches, summary_lines):
                       args_stderr=[line])
 
 
-def log_rows(net, station, var_type, stretch, written):
+def log_rows(net, key, var_type, stretch, written):
     """One row per value the variable owns in every time step of the
     stretch: as read, as written, and what became of the stretch."""
-    position = net.ids.index(station) + 1
+    position = net.keys.index(key) + 1
+    station = net.id_of[key]
     rows = []
     for n in stretch.steps:
         year, jday, hour = hour_of(n)
-        old_line = station_line(net.tokens(n, station))
+        old_line = station_line(net.tokens(n, key))
         new_line = written(n)[position]
         role = "closing" if stretch.closed and n == stretch.steps[-1] else "missing"
         for field, log_name in LOG_FIELDS[var_type]:
@@ -375,6 +381,24 @@ write_case("sub_min_correlation_listed_as_given", net, [(101, 1)],
            [Stretch(0, steps(49, 52), "substituted", donor=102,
                     audit="from station 102: r 1.000 over 48 pairs, a 0.200, b 1.0000, direction offset 0.000")],
            rules_lines("2", "3", "48", correlation="0.9999999"))
+
+# --------------------------------------------------------------------------
+# A station the header lists twice is one station, filled at its last place
+# (key 101): its first place (key "101 first") gives nothing to it, though
+# it holds the station's own values (r 1); 102 gives the values as in the
+# tie above: 283, 285, 287.
+net = Network([101, 102, 101], 53, keys=["101 first", 102, 101])
+net.pattern(102, "t", 1, 48, X_BLOCK)
+net.pattern("101 first", "t", 1, 48, Y_BLOCK)
+net.pattern(101, "t", 1, 48, Y_BLOCK)
+missing(net, 101, ["t"], 49, 51)
+net.set("101 first", "t", 49, ["300.0", "301.0", "302.0"])
+net.set(102, "t", 49, ["281.0", "282.0", "283.0"])
+write_case("sub_station_listed_twice_gives_nothing_to_itself", net, [(101, 2)],
+           ["-l", "2", "--substitute=3", "--calibration=48"],
+           {(49, 101): {"t": "283.0"}, (50, 101): {"t": "285.0"}, (51, 101): {"t": "287.0"}},
+           [Stretch(0, steps(49, 52), "substituted", donor=102, audit=TEMP_AUDIT % 102)],
+           rules_lines("2", "3", "48"))
 
 # --------------------------------------------------------------------------
 # Too few pairs: the window of 48 steps holds the station's one-step gap at
