@@ -17,7 +17,9 @@ std::string new_files(std::span<Unit* const> renamed) {
   std::string text;
   for (std::size_t i = 0; i < renamed.size(); ++i) {
     if (i > 0) text += i + 1 == renamed.size() ? " and " : ", ";
-    text += "'" + printable(renamed[i]->name()) + "'";
+    text += '\'';
+    text += printable(renamed[i]->name());
+    text += '\'';
   }
   return text + (renamed.size() == 1 ? " is new" : " are new");
 }
