@@ -30,6 +30,14 @@ std::string_view station_line(std::string_view step, bool subhourly, std::size_t
   return step.substr(surfdat::station_line_offset(subhourly, s), surfdat::station_line_width);
 }
 
+// A time step's time line and the line of the station at 0-based position
+// `s`, each with its line end: what a stretch of one station shows of it.
+void put_series_lines(textio::Unit& list, std::string_view step, bool subhourly, std::size_t s) {
+  list.put(step.substr(0, surfdat::time_line_width(subhourly) + surfdat::line_end_width));
+  list.put(
+      step.substr(surfdat::station_line_offset(subhourly, s), surfdat::station_line_width + surfdat::line_end_width));
+}
+
 }  // namespace
 
 // "filled", "not filled" or "substituted from station 72519: r 0.953 ...".
@@ -116,17 +124,19 @@ void StretchListing::put_done_stretches(std::int64_t written_up_to) {
   written_.drop_before(stretches_.empty() ? written_up_to + 1 : stretches_.front().first);
 }
 
-// The separators, the line that names the stretch and its time steps, then
-// its change-log rows.
+// The separators, the line that names the stretch and, of each of its time
+// steps, the time line and its station's line; then its change-log rows.
 void StretchListing::put_whole(const Stretch& stretch) {
   const surfdat::Series& series = series_[stretch.series];
   put_separators(list_);
   textio::write_free(list_, "Station " + std::to_string(series.stn_id) + " " + std::string(label(series)) + ": " +
                                 std::to_string(stretch.length) +
-                                (stretch.length == 1 ? " time step, " : " time steps, ") +
-                                what_became(stretch) +
+                                (stretch.length == 1 ? " time step, " : " time steps, ") + what_became(stretch) +
                                 (stretch.note.empty() ? "" : ", " + stretch.note));
-  for (std::int64_t seq = stretch.first; seq <= stretch.last; ++seq) list_.put(written_.step(seq).written);
+  const std::size_t station = stations_[stretch.series];
+  for (std::int64_t seq = stretch.first; seq <= stretch.last; ++seq) {
+    put_series_lines(list_, written_.step(seq).written, layout_.subhourly, station);
+  }
   if (log_ == nullptr) return;
   for (std::int64_t seq = stretch.first; seq <= stretch.last; ++seq) log_step(stretch, seq, written_.step(seq));
 }

@@ -22,11 +22,13 @@ using gapfill::StretchTally;
 // change log when there is one, as its time steps are written to the output.
 //
 // With one series, a stretch starts with three separator lines, written when
-// it opens, and its time steps follow as they are written; a substituted
-// one has a line before them that says where its values are from. With
-// several, each stretch is put whole, in input order of its first time step:
-// the separators, a line naming its station, variable, length and whether it
-// was filled (where from, when substituted), then its time steps; its
+// it opens, and its time steps follow whole as they are written; a
+// substituted one has a line before them that says where its values are
+// from. With several, each stretch is put whole, in input order of its
+// first time step: the separators, a line naming its station, variable,
+// length and whether it was filled (where from, when substituted), then of
+// each of its time steps the time line and that station's line as written,
+// so that a network's list file stays a small part of its output; its
 // change-log rows likewise, together.
 class StretchListing {
  public:
