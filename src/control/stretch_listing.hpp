@@ -82,13 +82,18 @@ class StretchListing {
     bool closed = false;
     std::string note;
     std::array<std::int32_t, 3> opens_at;  // year, day and hour, for a diagnostic
+    std::int64_t entry = -1;  // with several series, where its first time step's lines are kept, once written
   };
 
   void in_stretch(std::int64_t seq, const surfdat::SurfRecord& as_read, const surfdat::SurfRecord& as_written,
                   std::string_view written_text);
-  // The rows of time step `seq` of the stretch, of text `texts`, into the
-  // change log.
-  void log_step(const Stretch& stretch, std::int64_t seq, const WrittenStore::Texts& texts);
+  // Keeps the lines of time step `seq` that the stretches it belongs to need.
+  void keep_lines(std::int64_t seq, const WrittenStore::Texts& texts);
+  // The rows of time step `seq` of the stretch into the change log, from
+  // its time line and its station's line as read and as written, each
+  // without its line end.
+  void log_step(const Stretch& stretch, std::int64_t seq, std::string_view time_line, std::string_view read,
+                std::string_view written);
   void put_done_stretches(std::int64_t written_up_to);
   void put_whole(const Stretch& stretch);
   static std::string what_became(const Stretch& stretch);
@@ -101,12 +106,14 @@ class StretchListing {
   bool one_series_;
   surfdat::StepLayout layout_;
   std::deque<Stretch> stretches_;  // in order of their first time step
-  // From the first time step of the first stretch still to be put on: the
-  // text written, and as read for the change log.
+  // With several series, of the time steps from the first one of the first
+  // stretch still to be put on, the lines its stretches need.
   WrittenStore written_;
-  std::vector<Stretch*> open_;  // per series, its open stretch
-  std::string read_text_;       // a time step's values as read, in the output's layout
-  std::string rows_;            // reused for every time step
+  std::deque<Stretch*> starting_;   // opened, their first time step not written yet
+  std::vector<Stretch*> covering_;  // their first time step written, their last one not yet
+  std::vector<Stretch*> open_;      // per series, its open stretch
+  std::string read_text_;           // a time step's values as read, in the output's layout
+  std::string rows_;                // reused for every time step
 };
 
 }  // namespace palbrex::control
