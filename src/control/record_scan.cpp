@@ -49,8 +49,8 @@ struct Follow {
   GapTracker tracker;
   std::int64_t holds_from = nobody;  // the first time step it still holds
   std::int64_t stretch_first = 0;
-  std::string opens_at;  // the stamp of its stretch's first time step
-  Jump absent;           // the time steps its stretch spans that the file does not hold, the first jump's note
+  report::TimeStamp opens_at;  // of its stretch's first time step, made text only for a warning
+  Jump absent;                 // the time steps its stretch spans that the file does not hold, the first jump's note
   std::size_t station_series = 0;  // its place in Scan::stations_
 };
 
@@ -173,7 +173,7 @@ class Scan {
   void open_stretch(std::size_t s, const SurfRecord& record) {
     Follow& follow = follows_[s];
     follow.stretch_first = seq_;
-    follow.opens_at = report::stamp_text(report::stamp_of(record), facts_.layout.subhourly);
+    follow.opens_at = report::stamp_of(record);
     follow.absent = {};
     ++open_stretches_;
     ++stations_[follow.station_series].in_gap;
@@ -215,8 +215,8 @@ class Scan {
     if (warnings_.first.size() < warnings_kept) {
       const surfdat::Series& series = series_[s];
       warnings_.first.push_back(std::string(surfdat::variable(series.var_type).option_name) + " at station " +
-                                std::to_string(series.stn_id) + ": the gap filled from " + follows_[s].opens_at +
-                                " " + spans);
+                                std::to_string(series.stn_id) + ": the gap filled from " +
+                                report::stamp_text(follows_[s].opens_at, facts_.layout.subhourly) + " " + spans);
     }
     ++warnings_.count;
   }

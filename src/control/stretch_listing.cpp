@@ -149,10 +149,11 @@ void StretchListing::put_done_stretches(std::int64_t written_up_to) {
 void StretchListing::put_whole(const Stretch& stretch) {
   const surfdat::Series& series = series_[stretch.series];
   put_separators(list_);
-  textio::write_free(list_, "Station " + std::to_string(series.stn_id) + " " + std::string(label(series)) + ": " +
-                                std::to_string(stretch.length) +
-                                (stretch.length == 1 ? " time step, " : " time steps, ") + what_became(stretch) +
-                                (stretch.note.empty() ? "" : ", " + stretch.note));
+  // Its pieces written one after another, not joined first: a network has
+  // many stretches, and the joined texts took a tenth of such a run.
+  textio::write_free(list_, "Station ", std::to_string(series.stn_id), " ", label(series), ": ",
+                     std::to_string(stretch.length), stretch.length == 1 ? " time step, " : " time steps, ",
+                     what_became(stretch), stretch.note.empty() ? "" : ", ", stretch.note);
   // Its time steps' lines are kept one entry after another.
   const std::size_t s = stations_[stretch.series];
   std::int64_t entry = stretch.entry;

@@ -17,6 +17,8 @@ constexpr std::size_t set_bytes = sizeof(std::uint32_t);
 constexpr std::size_t written_line_bytes = surfdat::station_line_width + surfdat::line_end_width;
 
 std::size_t count(std::uint32_t stations) { return static_cast<std::size_t>(std::popcount(stations)); }
+// The 0-based position of the first station of a set not empty.
+std::size_t first_of(std::uint32_t stations) { return static_cast<std::size_t>(std::countr_zero(stations)); }
 
 }  // namespace
 
@@ -38,15 +40,15 @@ std::int64_t WrittenStore::keep(const Texts& texts, std::uint32_t stations) {
   std::size_t time_bytes = surfdat::time_line_width(subhourly_) + surfdat::line_end_width;
   std::memcpy(at, texts.written.data(), time_bytes);
   at += time_bytes;
-  for (std::size_t s = 0; (stations >> s) != 0; ++s) {
-    if ((stations >> s & 1U) == 0) continue;
-    std::memcpy(at, texts.written.data() + surfdat::station_line_offset(subhourly_, s), written_line_bytes);
+  for (std::uint32_t rest = stations; rest != 0; rest &= rest - 1) {
+    std::memcpy(at, texts.written.data() + surfdat::station_line_offset(subhourly_, first_of(rest)),
+                written_line_bytes);
     at += written_line_bytes;
   }
   if (!with_read_text_) return position;
-  for (std::size_t s = 0; (stations >> s) != 0; ++s) {
-    if ((stations >> s & 1U) == 0) continue;
-    std::memcpy(at, texts.read.data() + surfdat::station_line_offset(subhourly_, s), surfdat::station_line_width);
+  for (std::uint32_t rest = stations; rest != 0; rest &= rest - 1) {
+    std::memcpy(at, texts.read.data() + surfdat::station_line_offset(subhourly_, first_of(rest)),
+                surfdat::station_line_width);
     at += surfdat::station_line_width;
   }
   return position;
