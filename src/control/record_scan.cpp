@@ -58,8 +58,8 @@ struct Follow {
 // order. A time step in which none of them is in a gap, and whose line of
 // the station has every value they test, passes them all: each would
 // answer so, unchanged. Asked once per station rather than once per series,
-// a network's many series cost little more than one at the time steps with
-// no gap, nearly all of them.
+// a network's many series cost little more than one at every time step
+// where none of its series has a gap.
 struct StationSeries {
   std::size_t station;  // 0-based position
   std::size_t first;    // the series [first, end)
