@@ -16,10 +16,16 @@ namespace {
 
 constexpr std::string_view separator = "--------------------------------------------------";
 
+// The three separator lines as three free-format statements write them (a
+// blank, the text, the line end), made once and put in one piece: a
+// network has many stretches.
 void put_separators(textio::Unit& list) {
-  textio::write_free(list, separator);
-  textio::write_free(list);
-  textio::write_free(list, separator);
+  static const std::string lines = [] {
+    std::string line = " " + std::string(separator) + "\r\n";
+    return line + " \r\n" + line;
+  }();
+  list.put(lines);
+  list.end_statement();
 }
 
 std::string_view label(const surfdat::Series& series) {
