@@ -13,6 +13,7 @@
 #include "gapfill/gap_tracker.hpp"
 #include "report/figures.hpp"
 #include "report/time_stamp.hpp"
+#include "surfdat/presence_check.hpp"
 #include "surfdat/record_fit.hpp"
 #include "surfdat/records.hpp"
 #include "surfdat/surf_record.hpp"
@@ -49,8 +50,23 @@ struct Follow {
   GapTracker tracker;
   std::int64_t holds_from = nobody;  // the first time step it still holds
   std::int64_t stretch_first = 0;
-  std::string opens_at;  // the stamp of its stretch's first time step
-  Jump absent;           // the time steps its stretch spans that the file does not hold, the first jump's note
+  report::TimeStamp opens_at;  // of its stretch's first time step, made text only for a warning
+  Jump absent;                 // the time steps its stretch spans that the file does not hold, the first jump's note
+  std::size_t station_series = 0;  // its place in Scan::stations_
+};
+
+// The series of one station that come one after another in the run's
+// order. A time step in which none of them is in a gap, and whose line of
+// the station has every value they test, passes them all: each would
+// answer so, unchanged. Asked once per station rather than once per series,
+// a network's many series cost little more than one at every time step
+// where none of its series has a gap.
+struct StationSeries {
+  std::size_t station;  // 0-based position
+  std::size_t first;    // the series [first, end)
+  std::size_t end;
+  surfdat::PresenceCheck presence;  // of the values the series test
+  std::size_t in_gap = 0;           // how many of the series are in a gap
 };
 
 // Warnings beyond the first few are counted, not kept.
@@ -67,8 +83,15 @@ class Scan {
         window_(facts.layout),
         listing_(*files.list, log, series, facts) {
     for (std::size_t s = 0; s < series.size(); ++s) {
-      follows_.emplace_back(methods_.track(surfdat::variable(series[s].var_type),
-                                           static_cast<std::size_t>(facts.stn_index[s] - 1)));
+      const surfdat::Variable& variable = surfdat::variable(series[s].var_type);
+      const auto station = static_cast<std::size_t>(facts.stn_index[s] - 1);
+      follows_.emplace_back(methods_.track(variable, station));
+      if (stations_.empty() || stations_.back().station != station) {
+        stations_.push_back({station, s, s, surfdat::PresenceCheck(station)});
+      }
+      stations_.back().end = s + 1;
+      stations_.back().presence.add(variable.tested);
+      follows_.back().station_series = stations_.size() - 1;
     }
   }
 
@@ -78,11 +101,14 @@ class Scan {
     current_ = &record;
     previous_ = previous;
     bool in_stretch = false;
-    for (std::size_t s = 0; s < follows_.size(); ++s) {
-      Answer answer = follows_[s].tracker.feed(record, previous);
-      if (answer == Answer::pass) continue;
-      in_stretch = true;
-      settle(s, answer, record, false);
+    for (const StationSeries& station : stations_) {
+      if (station.in_gap == 0 && station.presence.all_present(record)) continue;
+      for (std::size_t s = station.first; s < station.end; ++s) {
+        Answer answer = follows_[s].tracker.feed(record, previous);
+        if (answer == Answer::pass) continue;
+        in_stretch = true;
+        settle(s, answer, record, false);
+      }
     }
     methods_.see(record);
     if (!in_stretch && window_.empty()) {
@@ -148,9 +174,10 @@ class Scan {
   void open_stretch(std::size_t s, const SurfRecord& record) {
     Follow& follow = follows_[s];
     follow.stretch_first = seq_;
-    follow.opens_at = report::stamp_text(report::stamp_of(record), facts_.layout.subhourly);
+    follow.opens_at = report::stamp_of(record);
     follow.absent = {};
     ++open_stretches_;
+    ++stations_[follow.station_series].in_gap;
     listing_.open(s, seq_, record);
   }
 
@@ -177,6 +204,7 @@ class Scan {
     listing_.close(s, seq_, follow.tracker.stretch_length(), decision, !at_end);
     follow.stretch_first = 0;
     --open_stretches_;
+    --stations_[follow.station_series].in_gap;
   }
 
   // A filled stretch is filled by its count of time steps, whatever time
@@ -188,8 +216,8 @@ class Scan {
     if (warnings_.first.size() < warnings_kept) {
       const surfdat::Series& series = series_[s];
       warnings_.first.push_back(std::string(surfdat::variable(series.var_type).option_name) + " at station " +
-                                std::to_string(series.stn_id) + ": the gap filled from " + follows_[s].opens_at +
-                                " " + spans);
+                                std::to_string(series.stn_id) + ": the gap filled from " +
+                                report::stamp_text(follows_[s].opens_at, facts_.layout.subhourly) + " " + spans);
     }
     ++warnings_.count;
   }
@@ -241,6 +269,7 @@ class Scan {
   HeldWindow window_;
   StretchListing listing_;
   std::vector<Follow> follows_;
+  std::vector<StationSeries> stations_;
   std::vector<PlacedFill> fills_;
   std::int64_t seq_ = 0;         // the number of the last time step read, from 1
   const SurfRecord* current_ = nullptr;

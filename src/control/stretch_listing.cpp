@@ -1,7 +1,9 @@
 #include "control/stretch_listing.hpp"
 
+#include <cstdint>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "surfdat/time_step_layout.hpp"
 #include "surfdat/time_step_write.hpp"
@@ -14,10 +16,16 @@ namespace {
 
 constexpr std::string_view separator = "--------------------------------------------------";
 
+// The three separator lines as three free-format statements write them (a
+// blank, the text, the line end), made once and put in one piece: a
+// network has many stretches.
 void put_separators(textio::Unit& list) {
-  textio::write_free(list, separator);
-  textio::write_free(list);
-  textio::write_free(list, separator);
+  static const std::string lines = [] {
+    std::string line = " " + std::string(separator) + "\r\n";
+    return line + " \r\n" + line;
+  }();
+  list.put(lines);
+  list.end_statement();
 }
 
 std::string_view label(const surfdat::Series& series) {
@@ -45,7 +53,7 @@ StretchListing::StretchListing(textio::Unit& list, ChangeLog* log, std::vector<s
       series_(std::move(series)),
       one_series_(series_.size() == 1),
       layout_(facts.layout),
-      written_(surfdat::time_step_width(facts.layout), log != nullptr),
+      written_(facts.layout.subhourly, log != nullptr),
       open_(series_.size(), nullptr) {
   for (std::int32_t index : facts.stn_index) stations_.push_back(static_cast<std::size_t>(index - 1));
 }
@@ -56,7 +64,11 @@ void StretchListing::open(std::size_t s, std::int64_t seq, const surfdat::SurfRe
   stretch.first = seq;
   stretch.opens_at = {step.time().end_year, step.time().end_jday, step.time().end_hour};
   open_[s] = &stretch;
-  if (one_series_) put_separators(list_);
+  if (one_series_) {
+    put_separators(list_);
+  } else {
+    starting_.push_back(&stretch);
+  }
 }
 
 void StretchListing::close(std::size_t s, std::int64_t last_seq, std::int32_t length, const gapfill::Decision& decision,
@@ -88,22 +100,42 @@ void StretchListing::in_stretch(std::int64_t seq, const surfdat::SurfRecord& as_
     const Stretch& stretch = stretches_.front();
     if (seq == stretch.first && !stretch.audit.empty()) textio::write_free(list_, "Substituted " + stretch.audit);
     list_.put(written_text);
-    log_step(stretches_.front(), seq, texts);
+    if (log_ != nullptr) {
+      const bool subhourly = layout_.subhourly;
+      const std::size_t s = stations_[stretch.series];
+      log_step(stretch, seq, written_text.substr(0, surfdat::time_line_width(subhourly)),
+               station_line(texts.read, subhourly, s), station_line(written_text, subhourly, s));
+    }
   } else {
-    written_.keep(seq, texts);
+    keep_lines(seq, texts);
   }
   put_done_stretches(seq);
 }
 
-void StretchListing::log_step(const Stretch& stretch, std::int64_t seq, const WrittenStore::Texts& texts) {
-  if (log_ == nullptr) return;
+void StretchListing::keep_lines(std::int64_t seq, const WrittenStore::Texts& texts) {
+  while (!starting_.empty() && starting_.front()->first <= seq) {
+    covering_.push_back(starting_.front());
+    starting_.pop_front();
+  }
+  std::uint32_t stations = 0;
+  for (const Stretch* stretch : covering_) {
+    stations |= surfdat::station_bit(static_cast<std::int32_t>(stations_[stretch->series]) + 1);
+  }
+  if (stations != 0) {
+    std::int64_t entry = written_.keep(texts, stations);
+    for (Stretch* stretch : covering_) {
+      if (stretch->entry < 0) stretch->entry = entry;
+    }
+  }
+  std::erase_if(covering_, [&](const Stretch* stretch) { return stretch->last <= seq; });
+}
+
+void StretchListing::log_step(const Stretch& stretch, std::int64_t seq, std::string_view time_line,
+                              std::string_view read, std::string_view written) {
   const surfdat::Series& series = series_[stretch.series];
-  const std::size_t s = stations_[stretch.series];
-  const bool subhourly = layout_.subhourly;
   rows_.clear();
   log_->add_rows(rows_, {&surfdat::variable(series.var_type), series.stn_id, stretch.outcome, stretch.donor},
-                 {texts.written.substr(0, surfdat::time_line_width(subhourly)), station_line(texts.read, subhourly, s),
-                  station_line(texts.written, subhourly, s), stretch.closed && seq == stretch.last});
+                 {time_line, read, written, stretch.closed && seq == stretch.last});
   log_->put(rows_);
 }
 
@@ -112,23 +144,40 @@ void StretchListing::put_done_stretches(std::int64_t written_up_to) {
     if (!one_series_) put_whole(stretches_.front());
     stretches_.pop_front();
   }
-  // The time steps no stretch still to be put needs.
-  written_.drop_before(stretches_.empty() ? written_up_to + 1 : stretches_.front().first);
+  // The lines no stretch still to be put needs: a later stretch's are kept
+  // after those of the first one's first time step.
+  bool first_kept = !stretches_.empty() && stretches_.front().entry >= 0;
+  written_.drop_before(first_kept ? stretches_.front().entry : written_.end());
 }
 
-// The separators, the line that names the stretch and its time steps, then
-// its change-log rows.
+// The separators, the line that names the stretch and, of each of its time
+// steps, the time line and its station's line; then its change-log rows.
 void StretchListing::put_whole(const Stretch& stretch) {
   const surfdat::Series& series = series_[stretch.series];
   put_separators(list_);
-  textio::write_free(list_, "Station " + std::to_string(series.stn_id) + " " + std::string(label(series)) + ": " +
-                                std::to_string(stretch.length) +
-                                (stretch.length == 1 ? " time step, " : " time steps, ") +
-                                what_became(stretch) +
-                                (stretch.note.empty() ? "" : ", " + stretch.note));
-  for (std::int64_t seq = stretch.first; seq <= stretch.last; ++seq) list_.put(written_.step(seq).written);
+  // Its pieces written one after another, not joined first: a network has
+  // many stretches, and the joined texts took a tenth of such a run.
+  textio::write_free(list_, "Station ", std::to_string(series.stn_id), " ", label(series), ": ",
+                     std::to_string(stretch.length), stretch.length == 1 ? " time step, " : " time steps, ",
+                     what_became(stretch), stretch.note.empty() ? "" : ", ", stretch.note);
+  // Its time steps' lines are kept one entry after another.
+  const std::size_t s = stations_[stretch.series];
+  std::int64_t entry = stretch.entry;
+  for (std::int64_t seq = stretch.first; seq <= stretch.last; ++seq) {
+    WrittenStore::Lines lines = written_.lines(entry, s);
+    list_.put(lines.time_line);
+    list_.put(lines.written);
+    entry = lines.next;
+  }
   if (log_ == nullptr) return;
-  for (std::int64_t seq = stretch.first; seq <= stretch.last; ++seq) log_step(stretch, seq, written_.step(seq));
+  entry = stretch.entry;
+  const std::size_t time_line_width = surfdat::time_line_width(layout_.subhourly);
+  for (std::int64_t seq = stretch.first; seq <= stretch.last; ++seq) {
+    WrittenStore::Lines lines = written_.lines(entry, s);
+    log_step(stretch, seq, lines.time_line.substr(0, time_line_width), lines.read,
+             lines.written.substr(0, surfdat::station_line_width));
+    entry = lines.next;
+  }
 }
 
 std::string StretchListing::where() const {

@@ -22,11 +22,13 @@ using gapfill::StretchTally;
 // change log when there is one, as its time steps are written to the output.
 //
 // With one series, a stretch starts with three separator lines, written when
-// it opens, and its time steps follow as they are written; a substituted
-// one has a line before them that says where its values are from. With
-// several, each stretch is put whole, in input order of its first time step:
-// the separators, a line naming its station, variable, length and whether it
-// was filled (where from, when substituted), then its time steps; its
+// it opens, and its time steps follow whole as they are written; a
+// substituted one has a line before them that says where its values are
+// from. With several, each stretch is put whole, in input order of its
+// first time step: the separators, a line naming its station, variable,
+// length and whether it was filled (where from, when substituted), then of
+// each of its time steps the time line and that station's line as written,
+// so that a network's list file stays a small part of its output; its
 // change-log rows likewise, together.
 class StretchListing {
  public:
@@ -80,13 +82,18 @@ class StretchListing {
     bool closed = false;
     std::string note;
     std::array<std::int32_t, 3> opens_at;  // year, day and hour, for a diagnostic
+    std::int64_t entry = -1;  // with several series, where its first time step's lines are kept, once written
   };
 
   void in_stretch(std::int64_t seq, const surfdat::SurfRecord& as_read, const surfdat::SurfRecord& as_written,
                   std::string_view written_text);
-  // The rows of time step `seq` of the stretch, of text `texts`, into the
-  // change log.
-  void log_step(const Stretch& stretch, std::int64_t seq, const WrittenStore::Texts& texts);
+  // Keeps the lines of time step `seq` that the stretches it belongs to need.
+  void keep_lines(std::int64_t seq, const WrittenStore::Texts& texts);
+  // The rows of time step `seq` of the stretch into the change log, from
+  // its time line and its station's line as read and as written, each
+  // without its line end.
+  void log_step(const Stretch& stretch, std::int64_t seq, std::string_view time_line, std::string_view read,
+                std::string_view written);
   void put_done_stretches(std::int64_t written_up_to);
   void put_whole(const Stretch& stretch);
   static std::string what_became(const Stretch& stretch);
@@ -99,12 +106,14 @@ class StretchListing {
   bool one_series_;
   surfdat::StepLayout layout_;
   std::deque<Stretch> stretches_;  // in order of their first time step
-  // From the first time step of the first stretch still to be put on: the
-  // text written, and as read for the change log.
+  // With several series, of the time steps from the first one of the first
+  // stretch still to be put on, the lines its stretches need.
   WrittenStore written_;
-  std::vector<Stretch*> open_;  // per series, its open stretch
-  std::string read_text_;       // a time step's values as read, in the output's layout
-  std::string rows_;            // reused for every time step
+  std::deque<Stretch*> starting_;   // opened, their first time step not written yet
+  std::vector<Stretch*> covering_;  // their first time step written, their last one not yet
+  std::vector<Stretch*> open_;      // per series, its open stretch
+  std::string read_text_;           // a time step's values as read, in the output's layout
+  std::string rows_;                // reused for every time step
 };
 
 }  // namespace palbrex::control

@@ -107,36 +107,62 @@ TEST(HeldWindow, AStepWhoseTimeLineRunsTogetherReadsBackAsFromAnyFile) {
   EXPECT_EQ(released, 1);
 }
 
-TEST(WrittenStore, GivesBackEveryStepThroughSpillDrainAndSpillAgain) {
-  constexpr std::size_t width = 10;
-  WrittenStore store(width, true, 5 * width);  // two steps and a half, read text and written text
+// A time step of three stations whose every line tells it and its station
+// from the others, as written ('w') or as read ('r').
+std::string step_text(std::int64_t seq, char how) {
+  std::string text = std::string(surfdat::hourly_time_line_width, static_cast<char>('a' + seq % 26)) + "\r\n";
+  for (char station : {'0', '1', '2'}) {
+    text += how + std::string(surfdat::station_line_width - 2, static_cast<char>('a' + seq % 26)) + station + "\r\n";
+  }
+  return text;
+}
+
+TEST(WrittenStore, GivesBackEveryStationsLinesThroughSpillDrainAndSpillAgain) {
+  // An entry of one station takes 132 bytes, read text kept, one of two
+  // 246: a few of them spill the budget.
+  WrittenStore store(false, true, 500);
+  // Time step seq keeps the stations of its set; each entry's position.
+  const std::uint32_t sets[] = {0b001, 0b101, 0b010, 0b100};
+  std::vector<std::int64_t> entries(40, -1);
   std::int64_t next = 1;
-  auto written = [](std::int64_t seq) { return "w" + std::string(width - 1, static_cast<char>('a' + seq % 26)); };
-  auto read = [](std::int64_t seq) { return "r" + std::string(width - 1, static_cast<char>('A' + seq % 26)); };
   auto keep = [&](int n) {
-    for (int i = 0; i < n; ++i, ++next) store.keep(next, {written(next), read(next)});
-  };
-  auto expect = [&](std::int64_t from, std::int64_t to) {
-    for (std::int64_t seq = from; seq <= to; ++seq) {
-      WrittenStore::Texts texts = store.step(seq);
-      EXPECT_EQ(texts.written, written(seq)) << seq;
-      EXPECT_EQ(texts.read, read(seq)) << seq;
+    for (int i = 0; i < n; ++i, ++next) {
+      std::string written = step_text(next, 'w');
+      std::string read = step_text(next, 'r');
+      entries[static_cast<std::size_t>(next)] = store.keep({written, read}, sets[next % 4]);
     }
+  };
+  // Reads the entries from..to one after another, each station of each.
+  auto expect = [&](std::int64_t from, std::int64_t to) {
+    std::int64_t entry = entries[static_cast<std::size_t>(from)];
+    for (std::int64_t seq = from; seq <= to; ++seq) {
+      std::string written = step_text(seq, 'w');
+      std::string read = step_text(seq, 'r');
+      WrittenStore::Lines lines{};
+      for (std::size_t s = 0; s < 3; ++s) {
+        if ((sets[seq % 4] >> s & 1U) == 0) continue;
+        lines = store.lines(entry, s);
+        EXPECT_EQ(lines.time_line, written.substr(0, 14)) << seq;
+        EXPECT_EQ(lines.written, written.substr(surfdat::station_line_offset(false, s), 58)) << seq << " " << s;
+        EXPECT_EQ(lines.read, read.substr(surfdat::station_line_offset(false, s), 56)) << seq << " " << s;
+      }
+      entry = lines.next;
+    }
+    EXPECT_EQ(entry, to + 1 < next ? entries[static_cast<std::size_t>(to + 1)] : store.end());
   };
   keep(2);
   expect(1, 2);
   keep(6);  // spilled
   expect(3, 8);
   expect(1, 2);
-  store.drop_before(5);
+  store.drop_before(entries[5]);
   keep(1);
   expect(5, 9);
-  store.drop_before(10);  // drained
-  EXPECT_TRUE(store.empty());
+  store.drop_before(store.end());  // drained
   keep(2);
   expect(10, 11);
   keep(5);  // spilled again
-  store.drop_before(12);
+  store.drop_before(entries[12]);
   expect(12, 16);
 }
 

@@ -292,4 +292,26 @@ TEST_F(Readme, ManPageQuartersAreInTheRealReport) {
       << "man/palbrex.1's quarters are not in the real report:\n" << report.out;
 }
 
+// The stretches a whole network's run lists, which README.md and the
+// manual page show: each time step by its time line and the stretch's own
+// station line.
+TEST_F(Readme, NetworkStretchesShownAreInTheRealListFile) {
+  Outcome network =
+      run("", "network", {"-q", "-s", "all", "-t", "all", "-l", "6", "examples/surf.dat", "build/network-filled.dat"});
+  ASSERT_EQ(network.status, 0) << network.err;
+  std::string list = "\n" + without_cr(read_bytes(root_ / "network" / "build" / "network-filled.dat.lst"), "list file");
+
+  std::optional<std::string> readme = block_after(readme_, "<!-- stretches of the real list file of the example's");
+  ASSERT_TRUE(readme)
+      << "README.md: no fenced block after a '<!-- stretches of the real list file of the example's' line";
+  std::vector<std::string> page = lines_of(read_bytes(source_dir / "man" / "palbrex.1"));
+  std::optional<std::string> man = man_block(page, ".\\\" a stretch of the example's whole network");
+  ASSERT_TRUE(man) << "man/palbrex.1: no .EX block after a '.\\\" a stretch of the example's whole network' line";
+  for (const std::string& shown : {*readme, *man}) {
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(list.find("\n" + shown), std::string::npos) << "not in the real list file:\n"
+                                                          << shown << "\nwhich is:" << list;
+  }
+}
+
 }  // namespace

@@ -147,8 +147,10 @@ def write_case(name, net, series, options, fills, stretches, summary_lines):
             became = "substituted " + stretch.audit if stretch.audit else "filled" if stretch.filled else "not filled"
             lst.append(" Station %d %s: %s, %s" % (station, LABELS[var_type].strip(),
                                                   counted(len(stretch.steps), "time step"), became))
+        # A stretch of several series' run shows its own station's line alone.
+        position = net.keys.index(key) + 1
         for n in stretch.steps:
-            lst += written(n)
+            lst += written(n) if one else [written(n)[0], written(n)[position]]
         rows += log_rows(net, key, var_type, stretch, written)
     lst += [" Gaps interpolated:          %d (%s)" % (tally["filled"][0], counted(tally["filled"][1], "time step")),
             " Gaps substituted:           %d (%s)" % (tally["substituted"][0],

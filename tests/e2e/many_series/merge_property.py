@@ -12,7 +12,8 @@ single runs' outputs: each series' own values from its single run, every
 other value as in any single run, and the header of a single run with its
 added comment lines for every series, in the order the series were given.
 Its list file and change log must hold each series' stretches as its single
-run does. A run that substitutes is also checked against the rules by
+run does, the list file each time step of a stretch as the output's time
+line and that series' station line alone. A run that substitutes is also checked against the rules by
 tests/e2e/substitution/recompute.py, which works every substituted value out
 again from the input. Exits 0 when every case holds; otherwise prints the
 first difference and exits 1.
@@ -166,37 +167,46 @@ def stretch_lines(lst):
 
 
 def list_shows_output(name, lst, out, series):
-    """Each stretch in the list file names one of the series and holds time
-    steps exactly as the output has them, one after another; stretches come
-    in input order of their first time step."""
+    """Each stretch in the list file names one of the series and holds, for
+    time steps one after another in the output, the time line and that
+    series' station line exactly as the output has them, and nothing else;
+    stretches come in input order of their first time step."""
     length, n_stations, _ = header_length(out)
     step = 1 + n_stations
     body = out[length:]
+    ids = [int(line[:8]) for line in out[length - n_stations:length]]
     starts = {}
     for k in range(0, len(body) - 1, step):
-        starts.setdefault("\n".join(body[k:k + step]), []).append(k // step)
+        starts.setdefault(body[k], []).append(k // step)
     labels = {"wind": "Wind", "temperature": "Temp", "humidity": "RHum", "clouds": "Cloud", "pressure": "Pressure"}
-    named = {"Station %d %s" % (st, labels[v]) for st, v in series}
+    # A station listed twice in the header is the later one.
+    position = {"Station %d %s" % (st, labels[v]): max(i for i, sid in enumerate(ids) if sid == st)
+                for st, v in series}
+    separators = [" " + "-" * 50, " ", " " + "-" * 50]
+
+    def shown(first, count, at):
+        return [line for f in range(first, first + count) for line in (body[f * step], body[f * step + 1 + at])]
+
     previous_first = -1
     lines = stretch_lines(lst)
     at = 0
     blocks = 0
     while at < len(lines):
-        title = lines[at + 3]
+        title = lines[at + 3] if at + 3 < len(lines) else ""
         who, _, rest = title[1:].partition(": ")
-        count = int(rest.split()[0])
-        if who not in named:
-            print("%s: list block names %r" % (name, who))
+        if lines[at:at + 3] != separators or who not in position:
+            print("%s: list block at line %d: %r is not the separators and a series' line" % (name, at, title))
             return False
-        steps = lines[at + 4:at + 4 + count * step]
-        firsts = starts.get("\n".join(steps[:step]), [])
-        first = next((f for f in firsts if f >= previous_first and "\n".join(body[f * step:(f + count) * step]) ==
-                      "\n".join(steps)), None)
+        count = int(rest.split()[0])
+        steps = lines[at + 4:at + 4 + 2 * count]
+        first = next((f for f in starts.get(steps[0], []) if f >= previous_first and
+                      shown(f, count, position[who]) == steps), None)
         if first is None:
-            print("%s: list block %r is not a run of output time steps in order" % (name, title))
+            print("%s: list block %r is not the time lines and its station's lines of output time steps in order"
+                  % (name, title))
             return False
         previous_first = first
-        at += 4 + count * step
+        at += 4 + 2 * count
         blocks += 1
     return blocks > 0
 
@@ -220,7 +230,8 @@ def single_stretches(lst):
 def many_stretches(lst):
     """The stretches of the many-series list file by the line naming their
     station and variable, each (where its values are from, when substituted,
-    or None; the text of its time steps), in list order."""
+    or None; the time line and station line of each of its time steps), in
+    list order."""
     stretches = {}
     lines = stretch_lines(lst)
     titles = [i for i in range(len(lines)) if lines[i].startswith(" Station ") and ": " in lines[i]]
@@ -267,7 +278,8 @@ def stretches_are_the_single_runs(name, folder, many_list, series, ids):
         want = single_stretches(read_lines(os.path.join(folder, single + ".lst")))
         got = listed.get("Station %d %s" % (st, labels[v]), [])
         at = ids.index(st)
-        got = [(audit, own_view(stretch, at, len(ids), v)) for audit, stretch in got]
+        # A stretch of the many-series run holds its own station's line alone.
+        got = [(audit, own_view(stretch, 0, 1, v)) for audit, stretch in got]
         want = [(audit, own_view(stretch, at, len(ids), v)) for audit, stretch in want]
         if got != want:
             print("%s: station %d %s: %d stretches listed, the single run lists %d" % (name, st, v, len(got),
