@@ -67,9 +67,10 @@ bool take_time_line(textio::LinesAhead& ahead, bool subhourly, const SurfRecord&
   return true;
 }
 
-// A copy of the cursor for the loop, so that it stays in registers.
-std::int32_t take_station_lines(textio::LinesAhead& ahead, std::int32_t s, std::int32_t n_stations,
-                                SurfRecord& record) {
+// Always inline, the cursor a copy of its own: the loop of reading most
+// time steps, kept in registers.
+[[gnu::always_inline]] inline std::int32_t take_station_lines(textio::LinesAhead& ahead, std::int32_t s,
+                                                              std::int32_t n_stations, SurfRecord& record) {
   const std::int32_t first = s;
   textio::LinesAhead lines = ahead;
   auto in_layout = [](std::string_view text) { return in_written_layout(text); };

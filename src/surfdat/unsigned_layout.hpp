@@ -59,7 +59,9 @@ inline constexpr ColumnBytes column_bytes = [] {
 bool by_words(const char* line);
 
 #if defined(__SSE2__)
-// Four loads of 16 columns, the last one ending at the line's end.
+// Four loads of 16 columns, the last one ending at the line's end. Each
+// column is checked in the first load that holds it; in a later one it is
+// let be (no lead, any byte in range).
 inline constexpr std::size_t vector_count = (station_line_width + 15) / 16;
 constexpr std::size_t vector_start(std::size_t k) {
   return k * 16 < station_line_width - 16 ? k * 16 : station_line_width - 16;
@@ -76,13 +78,26 @@ inline constexpr std::array<VectorTable, vector_count> vector_tables = [] {
   for (std::size_t k = 0; k < vector_count; ++k) {
     for (std::size_t b = 0; b < 16; ++b) {
       const std::size_t i = vector_start(k) + b;
-      tables[k].lead[b] = column_bytes.lead[i];
-      tables[k].low[b] = column_bytes.low[i];
-      tables[k].span[b] = column_bytes.span[i];
+      const bool checked_before = k > 0 && i < vector_start(k - 1) + 16;
+      tables[k].lead[b] = checked_before ? 0 : column_bytes.lead[i];
+      tables[k].low[b] = checked_before ? 0 : column_bytes.low[i];
+      tables[k].span[b] = checked_before ? 0xFF : column_bytes.span[i];
     }
   }
   return tables;
 }();
+
+// A column before the units is looked at with the one before it, which
+// must then be in the same load: the loads' blanks are moved one column
+// along within the register.
+static_assert(
+    [] {
+      for (std::size_t k = 0; k < vector_count; ++k) {
+        if (vector_tables[k].lead[0] != 0) return false;
+      }
+      return true;
+    }(),
+    "no load starts with a column before the units that it checks");
 
 inline __m128i load(const std::array<std::uint8_t, 16>& bytes) {
   return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes.data()));
@@ -94,18 +109,14 @@ inline bool by_sse2(const char* line) {
   __m128i bad = _mm_setzero_si128();
   for (std::size_t k = 0; k < vector_count; ++k) {
     const VectorTable& t = vector_tables[k];
-    const std::size_t start = vector_start(k);
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + start));
-    // The columns before: the first column's is a separator's, never looked at.
-    const __m128i before =
-        start == 0 ? _mm_slli_si128(v, 1) : _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + start - 1));
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + vector_start(k)));
     const __m128i lead = load(t.lead);
     const __m128i blanks = _mm_cmpeq_epi8(v, blank);
     const __m128i taken = _mm_max_epu8(v, _mm_and_si128(blanks, lead));
     // Out of its range: the byte less the low end, unsigned, above the span.
     bad = _mm_or_si128(bad, _mm_subs_epu8(_mm_sub_epi8(taken, load(t.low)), load(t.span)));
     // A blank after other than a blank, or a "0" after a blank.
-    const __m128i blanks_before = _mm_cmpeq_epi8(before, blank);
+    const __m128i blanks_before = _mm_slli_si128(blanks, 1);
     bad = _mm_or_si128(bad, _mm_and_si128(_mm_cmpeq_epi8(taken, lead), _mm_xor_si128(blanks, blanks_before)));
   }
   return _mm_movemask_epi8(_mm_cmpeq_epi8(bad, _mm_setzero_si128())) == 0xFFFF;
