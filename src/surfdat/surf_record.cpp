@@ -6,10 +6,12 @@
 namespace palbrex::surfdat {
 
 SurfRecord::SurfRecord() {
-  // Every line end stands where wrs writes it, whichever lines are held.
+  // Blank at first, so that the stale bytes of a line not held are never
+  // undefined; every line end where wrs writes it, whichever lines are held.
   text_.fill(' ');
-  for (std::size_t s = 0; s <= max_stations; ++s)
+  for (std::size_t s = 0; s <= max_stations; ++s) {
     std::memcpy(text_.data() + stations_at - line_end_width + s * line_stride, "\r\n", line_end_width);
+  }
 }
 
 StationObs SurfRecord::station(std::size_t s) const {
@@ -43,10 +45,10 @@ void SurfRecord::hold_time_step(std::string_view text, const StepLayout& layout)
   hold_time_line(text.substr(0, width), layout.subhourly);
   // The text is in the record's own layout: one copy puts every line in place.
   std::memcpy(line_place(0), text.data() + width + line_end_width, text.size() - width - line_end_width);
-  const std::uint32_t stations = station_bit(layout.n_stations + 1) - 1;
+  const std::uint32_t stations = stations_of(layout);
   held_stations_ |= stations;
   changed_stations_ &= ~stations;
-  std::fill_n(changed_.begin(), layout.n_stations, std::uint8_t{0});
+  std::fill_n(changed_.begin(), station_count(layout), std::uint8_t{0});
 }
 
 void SurfRecord::release_held(std::size_t s) {
@@ -64,10 +66,12 @@ void SurfRecord::keep_from(const SurfRecord& other, std::size_t s, bool with_tim
     time_ = {t.beg_year, t.beg_jday, t.beg_hour, time_.beg_sec, t.end_year, t.end_jday, t.end_hour, time_.end_sec};
   }
   if (s >= max_stations) return;
-  for (std::size_t k = 0; k < real_value_count; ++k)
+  for (std::size_t k = 0; k < real_value_count; ++k) {
     std::copy(other.reals_[k].begin() + s, other.reals_[k].end(), reals_[k].begin() + s);
-  for (std::size_t k = 0; k < integer_value_count; ++k)
+  }
+  for (std::size_t k = 0; k < integer_value_count; ++k) {
     std::copy(other.integers_[k].begin() + s, other.integers_[k].end(), integers_[k].begin() + s);
+  }
   std::copy(other.changed_.begin() + s, other.changed_.end(), changed_.begin() + s);
   std::memcpy(line_place(s), other.line_place(s), (max_stations - s) * line_stride);
   const std::uint32_t from_s = every_station & ~((std::uint32_t{1} << s) - 1);

@@ -96,7 +96,7 @@ bool put_time_step(char* text, const StepLayout& layout, const SurfRecord& r) {
   const std::string_view held = r.text(layout);
   std::memcpy(text, held.data(), held.size());
   const bool time_held = r.held_time_line().size() == time_line_width(layout.subhourly);
-  const std::uint32_t anew = (station_bit(layout.n_stations + 1) - 1) & ~r.held_as_read();
+  const std::uint32_t anew = stations_of(layout) & ~r.held_as_read();
   return (time_held && anew == 0) || put_anew<misfit>(text, layout, r, time_held, anew);
 }
 

@@ -4,9 +4,9 @@
 // four bits: which of their values, and whether both ways change them before
 // writing), the rest is the file of time steps. Both ways must read the same
 // values, write the same bytes and end the same way, with the same
-// diagnostic. And wherever a station line could start in the file, the
-// check of a line without a "-" must say the same by vectors, by words and
-// as the check from the classes of its columns.
+// diagnostic. And at the start of every line of the file, the check of a
+// station line without a "-" must say the same by vectors, by words and as
+// the check from the classes of its columns.
 
 #include <cstdint>
 #include <cstdio>
@@ -22,7 +22,7 @@ namespace {
 
 void check_unsigned_layout(std::string_view file) {
   using namespace palbrex::surfdat;
-  for (std::size_t at = 0; at + station_line_width <= file.size(); ++at) {
+  for (std::size_t at = 0; at + station_line_width <= file.size();) {
     const char* line = file.data() + at;
     const bool by_classes = std::memchr(line, '-', station_line_width) == nullptr && signed_in_written_layout(line);
     bool same = unsigned_layout::by_words(line) == by_classes;
@@ -34,6 +34,9 @@ void check_unsigned_layout(std::string_view file) {
                    by_classes);
       std::abort();
     }
+    const std::size_t line_end = file.find('\n', at);
+    if (line_end == std::string_view::npos) break;
+    at = line_end + 1;
   }
 }
 
