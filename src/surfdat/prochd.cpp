@@ -255,7 +255,9 @@ HeaderFacts prochd(Unit& list, Unit& input, Unit& output, std::int32_t capacity,
   facts.layout.subhourly = dataset_version == subhourly_version;
   bool id_list_form = copy_keyword_lines(input, output, facts.layout.subhourly);
 
-  std::int32_t n_stations = copy_integer_line(input, output, facts.layout.subhourly);
+  // A count below zero lists no station, as a count of zero does; the time
+  // steps then hold their time lines alone.
+  const std::int32_t n_stations = std::max(copy_integer_line(input, output, facts.layout.subhourly), 0);
   if (n_stations > capacity) report_too_many(list, console_out, n_stations, capacity);
   if (id_list_form) {
     copy_station_ids(input, output, stations, n_stations);

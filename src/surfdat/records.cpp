@@ -9,28 +9,34 @@
 
 namespace palbrex::surfdat {
 
-void rds(const StepLayout& layout, textio::Unit& file, SurfRecord& r, std::int32_t& end_of_file,
-         const SurfRecord* before) {
+namespace {
+
+// The time step from the line after those taken straight from the bytes
+// read ahead (`taken`, as take_time_step_in_layout counts them): line by
+// line while each line holds just its own values, the general rules from
+// the first line that does not, or that is longer than the window it was
+// given in.
+[[gnu::noinline]] void read_rest(const StepLayout& layout, textio::Unit& file, SurfRecord& r, std::int32_t& end_of_file,
+                                 const SurfRecord* before, std::int32_t taken) {
   textio::Doing doing("in rds, reading a time step");
   const bool subhourly = layout.subhourly;
-  end_of_file = 0;
-  r.zero_seconds();
-  // Line by line while each line holds just its own values; the general
-  // rules take over at the first line that does not, or that is longer
-  // than the window it was given in.
-  const bool next_hour = !subhourly && read_next_hour_of_held_day(file, before, r);
   std::string_view line;
-  if (!next_hour && !file.read_line(line)) {
-    end_of_file = 1;
-    return;
+  bool time_read = taken > 0;
+  std::int32_t s = taken - 1;
+  if (!time_read) {
+    if (!file.read_line(line)) {
+      end_of_file = 1;
+      return;
+    }
+    time_read = !file.line_goes_on() && read_time_line(line, subhourly, r);
+    s = time_read ? take_station_lines_in_layout(file, 0, layout.n_stations, r) : 0;
   }
-  const bool time_read = next_hour || (!file.line_goes_on() && read_time_line(line, subhourly, r));
-  std::int32_t s = 0;
   if (time_read) {
-    for (; s < layout.n_stations; ++s) {
-      if (read_next_station_line_in_layout(file, s, r)) continue;
+    while (s < layout.n_stations) {
       if (!file.read_line(line)) fail_cut_short(file, subhourly, r, true);
       if (file.line_goes_on() || !read_station_line(line, s, r)) break;
+      ++s;
+      s += take_station_lines_in_layout(file, s, layout.n_stations, r);
     }
     if (s == layout.n_stations) return;
   }
@@ -44,6 +50,18 @@ void rds(const StepLayout& layout, textio::Unit& file, SurfRecord& r, std::int32
   // The end of the file between two time steps is the normal end.
   if (read.began()) fail_cut_short(file, subhourly, r, time_line_read);
   end_of_file = 1;
+}
+
+}  // namespace
+
+void rds(const StepLayout& layout, textio::Unit& file, SurfRecord& r, std::int32_t& end_of_file,
+         const SurfRecord* before) {
+  end_of_file = 0;
+  r.zero_seconds();
+  // Most time steps are taken whole, every line as the layout writes it.
+  const std::int32_t taken = take_time_step_in_layout(file, layout, before, r);
+  if (taken == layout.n_stations + 1) return;
+  read_rest(layout, file, r, end_of_file, before, taken);
 }
 
 namespace {

@@ -51,8 +51,14 @@ struct TimeFields {
 // until asked for, and then read from the text. A value set anew is kept
 // beside it and marked, and the line is written with just that value
 // written anew in its columns. The time line likewise.
+//
+// The held lines stand in the record as wrs writes them, each with its
+// CR LF, one after the other: a time step read as it is written goes out
+// as one copy of its text.
 class SurfRecord {
  public:
+  SurfRecord();
+
   [[nodiscard]] const TimeFields& time() const { return time_; }
   // Sets the time fields; a held time line is held no more.
   void set_time(const TimeFields& time) {
@@ -68,9 +74,8 @@ class SurfRecord {
   // day and hour, then zeros.
   [[nodiscard]] std::array<std::int32_t, 8> time_line_fields(bool subhourly) const;
   void set_time_line_fields(bool subhourly, const std::array<std::int32_t, 8>& fields);
-  // The time line as read, when it is held (empty when not), and its fields.
-  [[nodiscard]] std::string_view held_time_line() const { return {time_text_.data(), time_width_}; }
-  [[nodiscard]] const std::array<std::int32_t, 8>& held_time_fields() const { return time_read_; }
+  // The time line as read, when it is held (empty when not).
+  [[nodiscard]] std::string_view held_time_line() const { return {time_line_place(time_width_), time_width_}; }
   // Holds a time line in the written layout, its fields read from it.
   void hold_time_line(std::string_view line, bool subhourly);
   // Holds an hourly time line whose year and day are those of the held
@@ -108,13 +113,25 @@ class SurfRecord {
   // Whether the station's line is held, its text, and the values (bits of
   // value_bit) set since it was read.
   [[nodiscard]] bool holds(std::size_t s) const { return (held_stations_ >> s & 1U) != 0; }
-  [[nodiscard]] std::string_view held_line(std::size_t s) const { return {text_[s].data(), text_[s].size()}; }
+  [[nodiscard]] std::string_view held_line(std::size_t s) const { return {line_place(s), station_line_width}; }
   [[nodiscard]] std::uint8_t changed(std::size_t s) const { return changed_[s]; }
   [[nodiscard]] bool in_held_line(std::size_t s, StationValue v) const {
     return holds(s) && (changed_[s] & value_bit(v)) == 0;
   }
+  // The stations (station_bit of each) whose lines are held with nothing
+  // set since: their text is what wrs writes for them.
+  [[nodiscard]] std::uint32_t held_as_read() const { return held_stations_ & ~changed_stations_; }
   // Holds a line in the written layout for the station, nothing set since.
   void hold_line(std::size_t s, std::string_view line);
+  // Holds a whole time step's text as format_time_step made it, its time
+  // line in the written layout and every station line held.
+  void hold_time_step(std::string_view text, const StepLayout& layout);
+  // The text of a time step of the layout as it stands in the record: the
+  // lines held, each line end, and stale bytes in place of every line not
+  // held (see held_time_line and held_as_read).
+  [[nodiscard]] std::string_view text(const StepLayout& layout) const {
+    return {time_line_place(time_line_width(layout.subhourly)), time_step_width(layout)};
+  }
   // Gives a held station all its values from its text, and holds it no
   // more: it is written from its values.
   void release_held(std::size_t s);
@@ -126,21 +143,34 @@ class SurfRecord {
   void keep_from(const SurfRecord& other, std::size_t s, bool with_time);
 
  private:
+  // Where the first station line starts: after the widest time line and
+  // its line end. A narrower time line starts later, so that it too ends
+  // there.
+  static constexpr std::size_t stations_at = subhourly_time_line_width + line_end_width;
+  static constexpr std::size_t line_stride = station_line_width + line_end_width;
+
+  [[nodiscard]] const char* time_line_place(std::size_t width) const {
+    return text_.data() + stations_at - line_end_width - width;
+  }
+  char* time_line_place(std::size_t width) { return text_.data() + stations_at - line_end_width - width; }
+  [[nodiscard]] const char* line_place(std::size_t s) const { return text_.data() + stations_at + s * line_stride; }
+  char* line_place(std::size_t s) { return text_.data() + stations_at + s * line_stride; }
+
   void value_changed(std::size_t s, StationValue v) {
-    if (holds(s)) changed_[s] |= value_bit(v);
+    if (!holds(s)) return;
+    changed_[s] |= value_bit(v);
+    changed_stations_ |= std::uint32_t{1} << s;
   }
 
   TimeFields time_;
   std::array<std::array<float, max_stations>, real_value_count> reals_{};
   std::array<std::array<std::int32_t, max_stations>, integer_value_count> integers_{};
 
-  std::uint32_t held_stations_ = 0;  // station_bit of each station held
-  std::array<std::array<char, station_line_width>, max_stations> text_;
+  std::uint32_t held_stations_ = 0;     // the bit of each station held
+  std::uint32_t changed_stations_ = 0;  // of those, the bit of each with a value set since
   std::array<std::uint8_t, max_stations> changed_{};
-
   std::size_t time_width_ = 0;  // of the held time line; 0 when none is held
-  std::array<char, subhourly_time_line_width> time_text_;
-  std::array<std::int32_t, 8> time_read_;  // the held time line's fields, in its order
+  std::array<char, stations_at + max_stations * line_stride> text_;
 };
 
 // Inline: a time line is converted and compared on every time step, its
@@ -164,25 +194,27 @@ inline void SurfRecord::set_time_line_fields(bool subhourly, const std::array<st
 }
 
 inline void SurfRecord::hold_time_line(std::string_view line, bool subhourly) {
-  // Read straight into place: its fields are stored and loaded one by one.
-  read_written_time_line(line, subhourly, time_read_);
-  copy_time_line(time_text_.data(), line.data(), subhourly);
-  set_time_line_fields(subhourly, time_read_);
+  std::array<std::int32_t, 8> fields;
+  read_written_time_line(line, subhourly, fields);
+  set_time_line_fields(subhourly, fields);
+  copy_time_line(time_line_place(line.size()), line.data(), subhourly);
   time_width_ = line.size();
 }
 
 inline void SurfRecord::hold_next_hour(std::string_view line, const SurfRecord& before, std::int32_t hour) {
-  std::memcpy(time_text_.data(), line.data(), hourly_time_line_width);
-  time_read_ = before.time_read_;
-  time_read_[2] = hour;
-  set_time_line_fields(false, time_read_);
+  std::memcpy(time_line_place(hourly_time_line_width), line.data(), hourly_time_line_width);
+  time_.end_year = before.time_.end_year;
+  time_.end_jday = before.time_.end_jday;
+  time_.end_hour = hour;
   time_width_ = hourly_time_line_width;
 }
 
 inline void SurfRecord::hold_line(std::size_t s, std::string_view line) {
-  std::memcpy(text_[s].data(), line.data(), station_line_width);
+  std::memcpy(line_place(s), line.data(), station_line_width);
+  const std::uint32_t bit = std::uint32_t{1} << s;
   changed_[s] = 0;
-  held_stations_ |= std::uint32_t{1} << s;
+  changed_stations_ &= ~bit;
+  held_stations_ |= bit;
 }
 
 // The variable a run fills.

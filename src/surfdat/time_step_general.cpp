@@ -157,6 +157,8 @@ void write_time_step_general(const StepLayout& layout, textio::Unit& file, const
   } else {
     textio::write_fixed(file, hourly_time_line, t.end_year, t.end_jday, t.end_hour);
   }
+  // A write of no values would still end an empty line.
+  if (layout.n_stations == 0) return;
   textio::FixedWriter write(file, station_line);
   for (std::size_t s = 0; std::cmp_less(s, layout.n_stations); ++s) {
     doing.station = static_cast<int>(s) + 1;

@@ -14,7 +14,7 @@ namespace palbrex::surfdat {
 // layout and the number of station lines.
 struct StepLayout {
   bool subhourly = false;
-  std::int32_t n_stations = 0;
+  std::int32_t n_stations = 0;  // never below zero
 };
 
 // The columns of the lines wrs writes. The station line is one blank
@@ -86,10 +86,19 @@ constexpr std::size_t time_line_width(bool subhourly) {
 // Every line ends in CR LF.
 inline constexpr std::size_t line_end_width = 2;
 
+// The station lines of every time step.
+constexpr std::size_t station_count(const StepLayout& layout) {
+  return static_cast<std::size_t>(layout.n_stations);
+}
+// The set of those stations, bit s for the station at 0-based position s.
+constexpr std::uint32_t stations_of(const StepLayout& layout) {
+  return static_cast<std::uint32_t>((std::uint64_t{1} << station_count(layout)) - 1);
+}
+
 // The bytes of a whole time step: its time line and one line per station.
 constexpr std::size_t time_step_width(const StepLayout& layout) {
   return time_line_width(layout.subhourly) + line_end_width +
-         static_cast<std::size_t>(layout.n_stations) * (station_line_width + line_end_width);
+         station_count(layout) * (station_line_width + line_end_width);
 }
 
 // Where the line of the station at 0-based position `s` starts in a time

@@ -9,6 +9,7 @@
 #include "surfdat/plain_values.hpp"
 #include "surfdat/written_layout.hpp"
 #include "surfdat/written_time_line.hpp"
+#include "textio/lines_ahead.hpp"
 #include "textio/unit.hpp"
 
 namespace palbrex::surfdat {
@@ -38,7 +39,7 @@ std::optional<std::int32_t> hour_of_held_day(std::string_view line, const SurfRe
   }
   const char* hour = line.data() + year_day;
   // Most often the hour after the one before, compared with its text whole.
-  const std::int32_t next = before.held_time_fields()[2] + 1;
+  const std::int32_t next = before.time().end_hour + 1;
   if (next >= 0 && next < static_cast<std::int32_t>(table_hours) &&
       std::memcmp(hour, hour_texts[static_cast<std::size_t>(next)].data(), integer_width) == 0) {
     return next;
@@ -47,34 +48,63 @@ std::optional<std::int32_t> hour_of_held_day(std::string_view line, const SurfRe
   return integer_field_value<integer_width>(hour);
 }
 
-}  // namespace
-
-bool read_next_hour_of_held_day(textio::Unit& file, const SurfRecord* before, SurfRecord& record) {
-  const SurfRecord& held_before = before != nullptr ? *before : record;
+bool take_time_line(textio::LinesAhead& ahead, bool subhourly, const SurfRecord& before, SurfRecord& record) {
   std::string_view line;
-  std::optional<std::int32_t> hour;
-  auto continues = [&](std::string_view text) {
-    hour = hour_of_held_day(text, held_before);
-    return hour.has_value();
-  };
-  if (!file.read_line_of_width(hourly_time_line_width, continues, line)) return false;
-  record.hold_next_hour(line, held_before, *hour);
+  if (!subhourly) {
+    std::optional<std::int32_t> hour;
+    auto continues = [&](std::string_view text) {
+      hour = hour_of_held_day(text, before);
+      return hour.has_value();
+    };
+    if (ahead.take(hourly_time_line_width, continues, line)) {
+      record.hold_next_hour(line, before, *hour);
+      return true;
+    }
+  }
+  auto in_layout = [subhourly](std::string_view text) { return time_line_in_written_layout(text, subhourly); };
+  if (!ahead.take(time_line_width(subhourly), in_layout, line)) return false;
+  record.hold_time_line(line, subhourly);
   return true;
 }
 
-bool read_next_station_line_in_layout(textio::Unit& file, std::int32_t s, SurfRecord& record) {
-  std::string_view line;
-  if (!file.read_line_of_width(station_line_width, in_written_layout, line)) return false;
-  record.hold_line(static_cast<std::size_t>(s), line);
-  return true;
+// Always inline, the cursor a copy of its own: the loop of reading most
+// time steps, kept in registers.
+[[gnu::always_inline]] inline std::int32_t take_station_lines(textio::LinesAhead& ahead, std::int32_t s,
+                                                              std::int32_t n_stations, SurfRecord& record) {
+  const std::int32_t first = s;
+  textio::LinesAhead lines = ahead;
+  auto in_layout = [](std::string_view text) { return in_written_layout(text); };
+  for (std::string_view line; s < n_stations && lines.take(station_line_width, in_layout, line); ++s) {
+    record.hold_line(static_cast<std::size_t>(s), line);
+  }
+  ahead = lines;
+  return s - first;
+}
+
+}  // namespace
+
+std::int32_t take_time_step_in_layout(textio::Unit& file, const StepLayout& layout, const SurfRecord* before,
+                                      SurfRecord& record) {
+  textio::LinesAhead ahead = file.lines_ahead();
+  std::int32_t taken = 0;
+  if (take_time_line(ahead, layout.subhourly, before != nullptr ? *before : record, record)) {
+    taken = 1 + take_station_lines(ahead, 0, layout.n_stations, record);
+  }
+  file.take(ahead);
+  return taken;
+}
+
+std::int32_t take_station_lines_in_layout(textio::Unit& file, std::int32_t s, std::int32_t n_stations,
+                                          SurfRecord& record) {
+  textio::LinesAhead ahead = file.lines_ahead();
+  const std::int32_t taken = take_station_lines(ahead, s, n_stations, record);
+  file.take(ahead);
+  return taken;
 }
 
 void read_formatted_time_step(std::string_view text, const StepLayout& layout, SurfRecord& record) {
   record.zero_seconds();
-  record.hold_time_line(text.substr(0, time_line_width(layout.subhourly)), layout.subhourly);
-  for (std::size_t s = 0; std::cmp_less(s, layout.n_stations); ++s) {
-    record.hold_line(s, text.substr(station_line_offset(layout.subhourly, s), station_line_width));
-  }
+  record.hold_time_step(text, layout);
 }
 
 bool read_time_line(std::string_view line, bool subhourly, SurfRecord& record) {

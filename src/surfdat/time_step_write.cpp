@@ -1,6 +1,7 @@
 #include "surfdat/time_step_write.hpp"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -34,28 +35,16 @@ struct Fields {
   }
 };
 
-char* end_line(char* at) {
-  at[0] = '\r';
-  at[1] = '\n';
-  return at + line_end_width;
-}
-
-// Each writes its line at `line` and returns where the next one starts;
-// `fit` becomes false when a field does not fit.
+// The time line's fields at `line`, each as Iw writes it; `fit` becomes
+// false when one does not fit.
 template <Misfit misfit>
-char* put_time_line(char* line, const SurfRecord& r, bool subhourly, bool& fit) {
-  const std::size_t width = time_line_width(subhourly);
-  if (std::string_view held = r.held_time_line(); held.size() == width) {
-    copy_time_line(line, held.data(), subhourly);
-  } else {
-    const std::array<std::int32_t, 8> time = r.time_line_fields(subhourly);
-    std::memset(line, ' ', width);
-    Fields<misfit> fields{line};
-    std::size_t k = 0;
-    for (const LineField& field : time_fields(subhourly)) fields.put(field, time[k++]);
-    fit = fit && fields.fit;
-  }
-  return end_line(line + width);
+void put_time_fields(char* line, const SurfRecord& r, bool subhourly, bool& fit) {
+  const std::array<std::int32_t, 8> time = r.time_line_fields(subhourly);
+  std::memset(line, ' ', time_line_width(subhourly));
+  Fields<misfit> fields{line};
+  std::size_t k = 0;
+  for (const LineField& field : time_fields(subhourly)) fields.put(field, time[k++]);
+  fit = fit && fields.fit;
 }
 
 // Writes the values `renewed` (value_bit) of the station into their
@@ -77,28 +66,38 @@ bool put_values(char* line, const SurfRecord& r, std::size_t s, std::uint8_t ren
   return values.fit;
 }
 
-// A held line is what the general path writes for the values read: copied,
-// with only the values set since written anew in their columns. The others
-// are formatted in full. Always inline: it is the loop of every time step
-// written, and most lines are held and copied.
+// What is not held as read, written anew over its stale bytes: the time
+// line when `time_held` is false, then the stations of `anew` (station_bit).
+// Apart from put_time_step, whose copy is all that most time steps need.
 template <Misfit misfit>
-[[gnu::always_inline]] inline char* put_station_line(char* line, const SurfRecord& r, std::size_t s, bool& fit) {
-  if (r.holds(s)) {
-    std::memcpy(line, r.held_line(s).data(), station_line_width);
-    if (const std::uint8_t changed = r.changed(s); changed != 0) fit = put_values<misfit>(line, r, s, changed, false) && fit;
-  } else {
-    std::memset(line, ' ', station_line_width);
-    fit = put_values<misfit>(line, r, s, every_value, true) && fit;
+[[gnu::noinline]] bool put_anew(char* text, const StepLayout& layout, const SurfRecord& r, bool time_held,
+                                std::uint32_t anew) {
+  bool fit = true;
+  if (!time_held) put_time_fields<misfit>(text, r, layout.subhourly, fit);
+  for (; anew != 0; anew &= anew - 1) {
+    const auto s = static_cast<std::size_t>(std::countr_zero(anew));
+    char* line = text + station_line_offset(layout.subhourly, s);
+    if (r.holds(s)) {
+      fit = put_values<misfit>(line, r, s, r.changed(s), false) && fit;
+    } else {
+      std::memset(line, ' ', station_line_width);
+      fit = put_values<misfit>(line, r, s, every_value, true) && fit;
+    }
   }
-  return end_line(line + station_line_width);
+  return fit;
 }
 
+// A held line is what the general path writes for the values read: the
+// record's text, line ends and all, is copied whole, and only what is not
+// held as read is written anew: the time line when not held, the values
+// set since in their columns of a held line, every value of a line not held.
 template <Misfit misfit>
-[[gnu::always_inline]] inline bool put_time_step(char* text, const StepLayout& layout, const SurfRecord& r) {
-  bool fit = true;
-  char* line = put_time_line<misfit>(text, r, layout.subhourly, fit);
-  for (std::size_t s = 0; std::cmp_less(s, layout.n_stations); ++s) line = put_station_line<misfit>(line, r, s, fit);
-  return fit;
+bool put_time_step(char* text, const StepLayout& layout, const SurfRecord& r) {
+  const std::string_view held = r.text(layout);
+  std::memcpy(text, held.data(), held.size());
+  const bool time_held = r.held_time_line().size() == time_line_width(layout.subhourly);
+  const std::uint32_t anew = stations_of(layout) & ~r.held_as_read();
+  return (time_held && anew == 0) || put_anew<misfit>(text, layout, r, time_held, anew);
 }
 
 }  // namespace

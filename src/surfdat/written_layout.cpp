@@ -53,11 +53,11 @@ bool points_in_place(const char* line) {
 //   decimals and at most seven digits reads as the float nearest to it,
 //   which lies within half a unit of its last place, less than 0.0005 below
 //   16384: rounding it back to three decimals gives the same digits.
-bool in_written_layout(std::string_view station_line) {
-  if (station_line.size() != station_line_width) return false;
-  const CharacterClasses c = classify(station_line.data(), station_line_width);
+// Checked on all columns at once from their classes.
+bool signed_in_written_layout(const char* line) {
+  const CharacterClasses c = classify(line, station_line_width);
   // Each column holds what its place allows.
-  bool placed = (c.blank & separators) == separators && points_in_place(station_line.data()) &&
+  bool placed = (c.blank & separators) == separators && points_in_place(line) &&
                 (c.digit & (units | decimals)) == (units | decimals) &&
                 ((c.blank | c.minus | c.digit) & leading) == leading;
   // Integer parts are blanks, an optional "-", then digits.

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "textio/lines_ahead.hpp"
 #include "textio/messages.hpp"
 #include "textio/os.hpp"
 #include "textio/run_end.hpp"
@@ -89,30 +90,16 @@ class Unit {
   // The next line's text whole, window by window, for a line that is one
   // item however long (a file name typed). False at the end of the file.
   bool read_whole_line(std::string& text);
-  // Reads the next line as read_line would when its text is `width` bytes,
-  // already buffered, followed by LF or CR LF, and `accepts` takes that
-  // text; otherwise reads nothing and returns false. `accepts` must refuse
-  // any text that holds a CR or LF. Inline, without read_line's search for
-  // the line end: the time-step layouts know their line widths. (While a
-  // line read last is not yet skipped to its end, nothing is buffered past
-  // in_pos_, and this returns false.)
-  template <class Accepts>
-  bool read_line_of_width(std::size_t width, Accepts accepts, std::string_view& line) {
-    const std::size_t text_end = in_pos_ + width;
-    if (text_end >= in_end_) return false;
-    const char* text = in_buf_.get() + in_pos_;
-    std::size_t ending = 0;
-    if (text[width] == '\n') {
-      ending = 1;
-    } else if (text[width] == '\r' && text_end + 1 < in_end_ && text[width + 1] == '\n') {
-      ending = 2;
-    }
-    if (ending == 0 || !accepts(std::string_view(text, width))) return false;
-    in_pos_ = text_end + ending;
+  // The lines read ahead from the next one on, to be taken by a reader
+  // that knows their widths (LinesAhead); none while the line read last is
+  // not yet skipped to its end, as then nothing is buffered past it.
+  [[nodiscard]] LinesAhead lines_ahead() const { return LinesAhead({in_buf_.get() + in_pos_, in_end_ - in_pos_}); }
+  // Moves past the lines `ahead` took, as many calls of read_line would.
+  void take(const LinesAhead& ahead) {
+    if (ahead.lines_taken() == 0) return;
+    in_pos_ += ahead.bytes_taken();
+    line_number_ += ahead.lines_taken();
     read_since_written_ = true;
-    ++line_number_;
-    line = std::string_view(text, width);
-    return true;
   }
   // 1-based number of the line last read.
   [[nodiscard]] long line_number() const { return line_number_; }

@@ -4,14 +4,43 @@
 // four bits: which of their values, and whether both ways change them before
 // writing), the rest is the file of time steps. Both ways must read the same
 // values, write the same bytes and end the same way, with the same
-// diagnostic.
+// diagnostic. And at the start of every line of the file, the check of a
+// station line without a "-" must say the same by vectors, by words and as
+// the check from the classes of its columns.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "support/time_step_paths.hpp"
+#include "surfdat/unsigned_layout.hpp"
+#include "surfdat/written_layout.hpp"
+
+namespace {
+
+void check_unsigned_layout(std::string_view file) {
+  using namespace palbrex::surfdat;
+  for (std::size_t at = 0; at + station_line_width <= file.size();) {
+    const char* line = file.data() + at;
+    const bool by_classes = std::memchr(line, '-', station_line_width) == nullptr && signed_in_written_layout(line);
+    bool same = unsigned_layout::by_words(line) == by_classes;
+#if defined(__SSE2__)
+    same = same && unsigned_layout::by_sse2(line) == by_classes;
+#endif
+    if (!same) {
+      std::fprintf(stderr, "unsigned layout: \"%.*s\" by classes %d\n", static_cast<int>(station_line_width), line,
+                   by_classes);
+      std::abort();
+    }
+    const std::size_t line_end = file.find('\n', at);
+    if (line_end == std::string_view::npos) break;
+    at = line_end + 1;
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using palbrex::testing_support::StepShape;
@@ -26,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   shape.compared_values = value_sets[data[3] >> 5];
   shape.change_compared = (data[3] & 0x10) != 0;
   std::string_view file(reinterpret_cast<const char*>(data + 4), size - 4);
+  check_unsigned_layout(file);
   auto fast = palbrex::testing_support::fast_path(file, shape);
   auto general = palbrex::testing_support::general_path(file, shape);
   if (!(fast == general)) {

@@ -190,6 +190,8 @@ const FileCase file_cases[] = {
     {"bad_character", {false, 2, 0}, "1995 1 1\n" + canonical + "\n2.5 270 99x9 5 283.15 75 1013.2 1\n"},
     {"quoted_value", {false, 1, 0}, "1995 1 1\n'2.5' 270 9999 5 283.15 75 1013.2 1\n"},
     {"out_of_range", {false, 1, 0}, "1995 1 1\n1e39 270 9999 5 283.15 75 1013.2 1\n"},
+    // A header that lists no station: time lines alone.
+    {"no_stations", {false, 0, 0}, "1995   1   1\n1995   1   2\n1995 1 3\n"},
     {"subhourly",
      {true, 1, 0},
      "2010   5  13    0   2010   5  13 3600\n" + canonical + "\n2010 5 13 3600 2010 5 14 0\n" + canonical + "\n"},

@@ -103,10 +103,11 @@ TEST(UnitLines, LineContentStopsAtTheFirstCarriageReturnOrLineFeed) {
   EXPECT_FALSE(unit->read_line(line));  // and again: the file stays at its end
 }
 
-// A line of a known width is taken without a search for its end only when
-// the bytes after it are its line end and the caller accepts its text;
-// otherwise read_line reads it, and the lines are the same either way.
-TEST(UnitLines, LineOfAKnownWidthReadsAsReadLineDoes) {
+// Lines of a known width are taken from the bytes read ahead without a
+// search for their ends only when the bytes after each are its line end and
+// the caller accepts its text; otherwise read_line reads it, and the lines
+// are the same either way.
+TEST(UnitLines, LinesOfAKnownWidthAheadReadAsReadLineDoes) {
   TempDir dir;
   const std::string text = "abc\nabc\nabc\r\nabcd\nab\rc\nxyz\r\nabc\rx\nxyz\nabc\r";
   std::unique_ptr<Unit> unit = unit_holding(dir, text, unit_no::input);
@@ -114,20 +115,22 @@ TEST(UnitLines, LineOfAKnownWidthReadsAsReadLineDoes) {
     return line.find_first_of("\r\n") == std::string_view::npos && line != "xyz";
   };
   std::vector<std::string> lines;
-  std::vector<bool> taken_whole;
+  std::vector<bool> taken_ahead;
   std::string_view line;
   for (;;) {
-    bool whole = unit->read_line_of_width(3, accepts, line);
-    if (!whole && !unit->read_line(line)) break;
+    LinesAhead ahead = unit->lines_ahead();
+    for (; ahead.take(3, accepts, line); taken_ahead.push_back(true)) lines.emplace_back(line);
+    unit->take(ahead);
+    if (!unit->read_line(line)) break;
     lines.emplace_back(line);
-    taken_whole.push_back(whole);
+    taken_ahead.push_back(false);
   }
   EXPECT_EQ(lines, (std::vector<std::string>{"abc", "abc", "abc", "abcd", "ab", "xyz", "abc", "xyz", "abc"}));
   // The first line fills the buffer; a CR must be followed by its LF; the
   // last line has no line end.
-  EXPECT_EQ(taken_whole, (std::vector<bool>{false, true, true, false, false, false, false, false, false}));
+  EXPECT_EQ(taken_ahead, (std::vector<bool>{false, true, true, false, false, false, false, false, false}));
   EXPECT_EQ(unit->line_number(), 9);
-  EXPECT_FALSE(unit->read_line_of_width(3, accepts, line));
+  EXPECT_EQ(unit->lines_ahead().bytes_taken(), 0U);
 }
 
 // A text longer than a window is given a window at a time, as far as it is
@@ -183,7 +186,13 @@ TEST(UnitLines, ALineOfAKnownWidthIsNotTakenFromTheRestOfALine) {
   auto accepts = [](std::string_view line) { return line.find_first_of("\r\n") == std::string_view::npos; };
   std::vector<std::string> lines;
   std::string_view line;
-  while (unit->read_line_of_width(3, accepts, line) || unit->read_line(line)) lines.emplace_back(line);
+  for (;;) {
+    LinesAhead ahead = unit->lines_ahead();
+    while (ahead.take(3, accepts, line)) lines.emplace_back(line);
+    unit->take(ahead);
+    if (!unit->read_line(line)) break;
+    lines.emplace_back(line);
+  }
   EXPECT_EQ(lines, (std::vector<std::string>{std::string(128, 'x'), "abc", "y", "abc"}));
   EXPECT_EQ(unit->line_number(), 4);
 }

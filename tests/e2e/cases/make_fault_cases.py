@@ -359,3 +359,43 @@ write_case(
     stdout=lines(PROMPTS),
     args=answers_as_arguments(input_name=LONG_INPUT),
 )
+
+# --------------------------------------------------------------------------
+# A header whose station count is below zero lists no station, as a count
+# of zero does: every time step is its time line alone, and a run over every
+# station has no series to fill.
+# --------------------------------------------------------------------------
+
+NO_STATION_INPUT = [
+    "SURF.DAT        2.0             Hand-made hourly test data",
+    "1",
+    "No station at all",
+    "NONE",
+    "1995 1 1 1995 1 2 0 -1",
+    "",
+    "1995 1 1",
+    "1995 1 2",
+]
+write_case(
+    "fault_station_count_below_zero", status=0,
+    files={"in.dat": "\n".join(NO_STATION_INPUT) + "\n"},
+    expect={
+        "out.dat": lines([
+            "SURF.DAT        2.0             Hand-made hourly test data".ljust(96),
+            "   1",
+            "No station at all".ljust(80),
+            "NONE    ",
+            "  1995     1     1  1995     1     2     0    -1",
+            "",
+            "1995   1   1",
+            "1995   1   2",
+        ]),
+        "out.dat.lst": lines(summary()[:10] + [
+            " Interpolate Station IDs:  ",
+            " Interpolation Types:      ",
+            " Interpolation Hour-limit:  5",
+        ]),
+    },
+    stdin=None,
+    args=["-q", "-s", "all", "-l", "5", "-t", "all", "in.dat", "out.dat"],
+)
