@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <string_view>
 
 #include "surfdat/variables.hpp"
@@ -105,14 +106,14 @@ void write_substitution(Unit& list, const RunSettings& settings) {
   std::string donors = "every other station";
   if (!rules.donors.empty()) {
     donors = "stations";
-    for (std::int32_t id : rules.donors) donors += " " + std::to_string(id);
+    for (std::int32_t id : rules.donors) donors.append(" ").append(std::to_string(id));
   }
   // As given: the shortest text that reads back as the value.
-  char correlation[32];
-  *std::to_chars(correlation, correlation + sizeof correlation - 1, rules.min_correlation).ptr = '\0';
+  char correlation[32] = " ";
+  const char* correlation_end = std::to_chars(correlation + 1, std::end(correlation), rules.min_correlation).ptr;
   textio::write_free(list, "Substitution from:         "sv, donors);
   textio::write_free(list, "Substitution limit:        "sv, " " + settings.substitute_text);
-  textio::write_free(list, "Minimum correlation:       "sv, " " + std::string(correlation));
+  textio::write_free(list, "Minimum correlation:       "sv, std::string_view(correlation, correlation_end));
   textio::write_free(list, "Calibration time steps:    "sv, rules.calibration);
 }
 
@@ -148,8 +149,10 @@ void write_summary(Unit& list, const RunSettings& settings, const std::vector<su
 
 void write_fill_totals(Unit& list, const gapfill::StretchTally& tally) {
   auto total = [&](std::string_view label, std::int64_t gaps, std::int64_t steps) {
-    textio::write_free(list, label, " " + std::to_string(gaps) + " (" + std::to_string(steps) +
-                                        (steps == 1 ? " time step)" : " time steps)"));
+    std::string count = " ";
+    count.append(std::to_string(gaps)).append(" (").append(std::to_string(steps));
+    count.append(steps == 1 ? " time step)" : " time steps)");
+    textio::write_free(list, label, count);
   };
   total("Gaps interpolated:         "sv, tally.gaps_filled, tally.steps_filled);
   total("Gaps substituted:          "sv, tally.gaps_substituted, tally.steps_substituted);
