@@ -110,9 +110,14 @@ TEST(HeldWindow, AStepWhoseTimeLineRunsTogetherReadsBackAsFromAnyFile) {
 // A time step of three stations whose every line tells it and its station
 // from the others, as written ('w') or as read ('r').
 std::string step_text(std::int64_t seq, char how) {
-  std::string text = std::string(surfdat::hourly_time_line_width, static_cast<char>('a' + seq % 26)) + "\r\n";
+  const char mark = static_cast<char>('a' + seq % 26);
+  std::string text(surfdat::hourly_time_line_width, mark);
+  text += "\r\n";
   for (char station : {'0', '1', '2'}) {
-    text += how + std::string(surfdat::station_line_width - 2, static_cast<char>('a' + seq % 26)) + station + "\r\n";
+    text += how;
+    text.append(surfdat::station_line_width - 2, mark);
+    text += station;
+    text += "\r\n";
   }
   return text;
 }
