@@ -13,7 +13,7 @@
 #include "gapfill/gap_tracker.hpp"
 #include "report/figures.hpp"
 #include "report/time_stamp.hpp"
-#include "surfdat/presence_check.hpp"
+#include "surfdat/missing_values.hpp"
 #include "surfdat/record_fit.hpp"
 #include "surfdat/records.hpp"
 #include "surfdat/surf_record.hpp"
@@ -65,8 +65,8 @@ struct StationSeries {
   std::size_t station;  // 0-based position
   std::size_t first;    // the series [first, end)
   std::size_t end;
-  surfdat::PresenceCheck presence;  // of the values the series test
-  std::size_t in_gap = 0;           // how many of the series are in a gap
+  surfdat::AnyMissing any_missing;  // of the values the series test
+  std::size_t in_gap = 0;  // how many of the series are in a gap
 };
 
 // Warnings beyond the first few are counted, not kept.
@@ -87,10 +87,10 @@ class Scan {
       const auto station = static_cast<std::size_t>(facts.stn_index[s] - 1);
       follows_.emplace_back(methods_.track(variable, station));
       if (stations_.empty() || stations_.back().station != station) {
-        stations_.push_back({station, s, s, surfdat::PresenceCheck(station)});
+        stations_.push_back({station, s, s, {}});
       }
       stations_.back().end = s + 1;
-      stations_.back().presence.add(variable.tested);
+      stations_.back().any_missing.add(surfdat::value_bit(variable.tested));
       follows_.back().station_series = stations_.size() - 1;
     }
   }
@@ -102,7 +102,7 @@ class Scan {
     previous_ = previous;
     bool in_stretch = false;
     for (const StationSeries& station : stations_) {
-      if (station.in_gap == 0 && station.presence.all_present(record)) continue;
+      if (station.in_gap == 0 && !station.any_missing.in(record, station.station)) continue;
       for (std::size_t s = station.first; s < station.end; ++s) {
         Answer answer = follows_[s].tracker.feed(record, previous);
         if (answer == Answer::pass) continue;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -33,26 +34,25 @@ inline constexpr std::array<char, station_line_width> every_value_missing = [] {
   return line;
 }();
 
-// Of every field: its columns, its first column, and the column just after
-// it, which no field holds (a blank, or the one past the line).
+// Of a set of fields: their columns, their first columns, and the column
+// just after each, which no field holds (a blank, or the one past the line).
 struct FieldColumns {
   LineColumns all = 0;
   LineColumns first = 0;
   LineColumns after = 0;
-  std::array<std::size_t, station_value_count> after_column{};  // in the order of the table
 };
-inline constexpr FieldColumns field_columns = [] {
+constexpr FieldColumns field_columns_of(std::uint8_t values) {
   FieldColumns set;
   for (std::size_t i = 0; i < station_value_count; ++i) {
+    if ((values >> i & 1U) == 0) continue;
     const LineField& field = station_fields[i];
     const auto width = static_cast<std::size_t>(field.width);
     set.all |= ((LineColumns{1} << width) - 1) << field.offset;
     set.first |= LineColumns{1} << field.offset;
-    set.after_column[i] = field.offset + width;
-    set.after |= LineColumns{1} << set.after_column[i];
+    set.after |= LineColumns{1} << (field.offset + width);
   }
   return set;
-}();
+}
 
 // Where the loads of 16 columns start that cover a line, the last one
 // ending at the line's end.
@@ -66,41 +66,73 @@ inline constexpr std::array<std::size_t, load_count> load_starts = [] {
 // The columns of a line of the station line width that hold what
 // every_value_missing holds there.
 inline LineColumns columns_as_missing(const char* line) {
-  LineColumns same = 0;
 #if defined(__SSE2__)
-  for (std::size_t start : load_starts) {
+  // The loads written out one by one: a loop of four rounds is not unrolled
+  // at -O2, and its counting costs as much as the loads.
+  auto load = [line](std::size_t start) {
     const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + start));
     const __m128i missing = _mm_loadu_si128(reinterpret_cast<const __m128i*>(every_value_missing.data() + start));
-    same |= LineColumns{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(missing, text)))} << start;
-  }
+    return LineColumns{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(missing, text)))} << start;
+  };
+  return [&]<std::size_t... k>(std::index_sequence<k...>) {
+    return (load(load_starts[k]) | ...);
+  }(std::make_index_sequence<load_count>{});
 #else
+  LineColumns same = 0;
   for (std::size_t i = 0; i < station_line_width; ++i) same |= LineColumns{line[i] == every_value_missing[i]} << i;
-#endif
   return same;
+#endif
+}
+
+// Of the fields `fields` of a line: the column after each field whose
+// every column holds the missing text. A field's first column added to the
+// columns that hold it carries into the column after the field only then.
+inline LineColumns missing_fields(const char* line, const FieldColumns& fields) {
+  return ((columns_as_missing(line) & fields.all) + fields.first) & fields.after;
 }
 
 }  // namespace missing_detail
 
 // The values of the station at 0-based position `s` that are missing, as
 // bits of value_bit. Of a held line nothing has been set in, seen in its
-// text alone, all fields at once, no value converted: what asks this of
-// every station of every time step mostly finds none.
+// text alone, all fields at once, no value converted.
 inline std::uint8_t missing_values(const SurfRecord& record, std::size_t s) {
   using namespace missing_detail;
   unsigned bits = 0;
   if (record.holds(s) && record.changed(s) == 0) {
-    // A field is missing when all its columns hold the missing text: its
-    // first column added to them then carries into the column after it.
-    const LineColumns same = columns_as_missing(record.held_line(s).data()) & field_columns.all;
-    const LineColumns carried = (same + field_columns.first) & field_columns.after;
-    if (carried == 0) return 0;
+    static constexpr FieldColumns every_field = field_columns_of(every_value);
+    const LineColumns missing = missing_fields(record.held_line(s).data(), every_field);
+    if (missing == 0) return 0;
     for (std::size_t i = 0; i < station_value_count; ++i) {
-      bits |= static_cast<unsigned>(carried >> field_columns.after_column[i] & 1U) << i;
+      const LineField& field = station_fields[i];
+      bits |= static_cast<unsigned>(missing >> (field.offset + static_cast<std::size_t>(field.width)) & 1U) << i;
     }
   } else {
     for_each_station_value([&](auto v) { bits |= unsigned{record.missing(v, s)} << index_of(v); });
   }
   return static_cast<std::uint8_t>(bits);
 }
+
+// Whether any of a few values of a station is missing: what the scan asks of
+// every station of every time step, and mostly finds none.
+class AnyMissing {
+ public:
+  // Values to look at besides those given before, as bits of value_bit.
+  void add(std::uint8_t values) {
+    values_ |= values;
+    fields_ = missing_detail::field_columns_of(values_);
+  }
+
+  [[nodiscard]] bool in(const SurfRecord& record, std::size_t s) const {
+    if (record.holds(s) && record.changed(s) == 0) {
+      return missing_detail::missing_fields(record.held_line(s).data(), fields_) != 0;
+    }
+    return (missing_values(record, s) & values_) != 0;
+  }
+
+ private:
+  std::uint8_t values_ = 0;
+  missing_detail::FieldColumns fields_;
+};
 
 }  // namespace palbrex::surfdat

@@ -39,6 +39,8 @@ TEST(MissingValues, HeldLinesAreSeenInTheirColumns) {
        value_bit(cloud_aux) | value_bit(cloud_cover) | value_bit(rel_humidity) | value_bit(obs_code)},
       {" 9999.000    0.000    0    0 9999.000    0    0.000    0", value_bit(wind_speed) | value_bit(temperature)},
       {"   -0.001 -999.999 -999  -99    0.000   99 9999.000 9999", value_bit(pressure) | value_bit(obs_code)},
+      // A field that begins as the missing text but goes on otherwise.
+      {" 9999.500  270.000 9998    5 9999.001   75 1013.200    1", 0},
   };
   for (const Case& c : cases) {
     SurfRecord record;
@@ -97,6 +99,64 @@ TEST(MissingValues, ValuesSetSinceOrStationsNotHeldAreSeenInTheirValues) {
 
   for (std::size_t s : {std::size_t{0}, std::size_t{1}})
     EXPECT_EQ(missing_values(record, s), missing_one_by_one(record, s)) << s;
+}
+
+// What the scan asks of a station: whether any of the values its series
+// test is missing. Here wind speed, temperature and humidity are tested,
+// the wind direction is not.
+const std::string all_there = "    2.500  270.000  999    5  283.150   75 1013.200    1";
+
+struct HeldCase {
+  const char* name;
+  std::string line;
+  bool all_present;
+};
+
+const HeldCase held_cases[] = {
+    {"every_value_there", all_there, true},
+    {"temperature_missing", "    2.500  270.000  999    5 9999.000   75 1013.200    1", false},
+    {"humidity_missing", "    2.500  270.000  999    5  283.150 9999 1013.200    1", false},
+    {"wind_speed_missing", " 9999.000  270.000  999    5  283.150   75 1013.200    1", false},
+    {"untested_direction_missing", "    2.500 9999.000  999    5  283.150   75 1013.200    1", true},
+    {"begins_as_missing_but_is_there", " 9999.500  270.000  999    5 9999.001 9998 1013.200    1", true},
+};
+
+// The scan adds the value of each series of a station, some twice.
+AnyMissing tested() {
+  AnyMissing check;
+  for (StationValue value : {wind_speed, temperature, rel_humidity, temperature}) check.add(value_bit(value));
+  return check;
+}
+
+TEST(AnyMissing, SeesAHeldLineByItsText) {
+  for (const HeldCase& c : held_cases) {
+    SurfRecord step;
+    step.hold_line(0, all_there);
+    step.hold_line(1, c.line);
+    EXPECT_EQ(tested().in(step, 1), !c.all_present) << c.name;
+  }
+}
+
+// A line not held, or one with a value set since it was read, is seen by
+// its values.
+TEST(AnyMissing, AsksTheValuesOfALineNotHeldOrSetSince) {
+  SurfRecord set_since;
+  set_since.hold_line(0, held_cases[1].line);  // temperature missing as read
+  set_since.set(temperature, 0, 280.0F);
+  EXPECT_FALSE(tested().in(set_since, 0));
+  set_since.set(rel_humidity, 0, 9999);
+  EXPECT_TRUE(tested().in(set_since, 0));
+
+  StationObs obs;
+  obs.real(wind_speed) = 9999.5F;
+  obs.real(temperature) = 283.0F;
+  obs.integer(rel_humidity) = 80;
+  SurfRecord not_held;
+  not_held.set_station(0, obs);
+  EXPECT_FALSE(tested().in(not_held, 0));
+  obs.real(wind_speed) = 9999.0F;
+  not_held.set_station(0, obs);
+  EXPECT_TRUE(tested().in(not_held, 0));
 }
 
 }  // namespace
