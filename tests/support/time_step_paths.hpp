@@ -132,6 +132,9 @@ PathOutcome copy_steps(std::string_view input, const StepShape& shape, ReadStep 
     } catch (const textio::RunEnd& end) {
       outcome.status = end.status();
       outcome.diagnostic = end.diagnostic();
+      // Every time step written before the end, however much of it the
+      // buffer held: the two ways fill it in pieces of other sizes.
+      out.write_out();
     }
   }
   outcome.written = file_bytes(out_fd);
