@@ -63,15 +63,17 @@ std::size_t FreeReader::value_end(std::size_t from) const {
   return from;
 }
 
+inline bool FreeReader::skip_blanks_in_line() {
+  const char* chars = line_.data();
+  const std::size_t size = line_.size();
+  std::size_t at = pos_;
+  while (at < size && is_blank(chars[at])) ++at;
+  pos_ = at;
+  return at < size;
+}
+
 inline bool FreeReader::skip_blanks() {
-  if (have_line_) [[likely]] {
-    const char* chars = line_.data();
-    const std::size_t size = line_.size();
-    std::size_t at = pos_;
-    while (at < size && is_blank(chars[at])) ++at;
-    pos_ = at;
-    if (at < size) return true;
-  }
+  if (have_line_ && skip_blanks_in_line()) [[likely]] return true;
   return skip_blanks_past_window();
 }
 
@@ -83,12 +85,7 @@ bool FreeReader::skip_blanks_past_window() {
       have_line_ = false;  // the line end separates like a blank
       if (!next_line()) return false;
     }
-    const char* chars = line_.data();
-    const std::size_t size = line_.size();
-    std::size_t at = pos_;
-    while (at < size && is_blank(chars[at])) ++at;
-    pos_ = at;
-    if (at < size) return true;
+    if (skip_blanks_in_line()) return true;
   }
 }
 

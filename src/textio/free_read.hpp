@@ -92,6 +92,8 @@ class FreeReader {
   // false at the end of the file. The blanks of the window inline, then the
   // windows and lines after it.
   [[gnu::always_inline]] inline bool skip_blanks();
+  // Past the blanks of the line held from pos_; whether a value starts there.
+  [[gnu::always_inline]] inline bool skip_blanks_in_line();
   [[gnu::noinline]] bool skip_blanks_past_window();
   bool next_line();
   // Gives up the window's first `from` characters for as many more of the
