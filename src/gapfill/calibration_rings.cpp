@@ -31,10 +31,14 @@ float value_as_read(const surfdat::SurfRecord& step, surfdat::StationValue value
   return is_real(value) ? thousandths(step.real(value, s)) : thousandths(step.integer(value, s));
 }
 
+// Of a held line, from its digits: the same thousandths, none converted.
 float value_in_text(const char* line, surfdat::StationValue value) {
-  std::string_view text(line, station_line_width);
-  return is_real(value) ? thousandths(surfdat::real_in_written_layout(text, value))
-                        : thousandths(surfdat::integer_in_written_layout(text, value));
+  const char* field = line + surfdat::columns_of(value).offset;
+  if (!is_real(value)) return thousandths(surfdat::integer_field(field));
+  constexpr std::int32_t missing = 9999000;
+  static_assert(missing == static_cast<std::int32_t>(surfdat::missing_value::real) * 1000);
+  const std::int32_t value_thousandths = surfdat::real_field_thousandths(field);
+  return value_thousandths == missing ? no_value : static_cast<float>(value_thousandths);
 }
 
 bool has_direction(const surfdat::Variable& variable) {

@@ -25,6 +25,15 @@ inline float real_field(const char* field) {
   return parts[0].minus ? -magnitude : magnitude;
 }
 
+// An F8.3 field in thousandths, as its digits write them: the value
+// real_field reads, times 1000, exactly.
+inline std::int32_t real_field_thousandths(const char* field) {
+  static_assert(real_width == 8 && real_decimals == 3);
+  std::array<FieldDigits, 2> parts = four_column_pair_digits(field);
+  const std::int32_t magnitude = parts[0].number * 1000 + parts[1].number;
+  return parts[0].minus ? -magnitude : magnitude;
+}
+
 inline std::int32_t integer_field(const char* field) { return integer_field_value<integer_width>(field); }
 
 inline float real_in_written_layout(std::string_view station_line, StationValue value) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "support/time_step_paths.hpp"
 #include "surfdat/field_text.hpp"
 #include "surfdat/surf_record.hpp"
+#include "surfdat/written_fields.hpp"
 #include "surfdat/written_layout.hpp"
 #include "surfdat/written_time_line.hpp"
 #include "textio/number_scan.hpp"
@@ -290,8 +292,8 @@ std::size_t f8_3_text(std::int32_t t, char (&field)[8]) {
 }
 
 // Every value F8.3 can show: its text reads, by the general rules, as a
-// float that F8.3 writes as the same text, and the line holding it is taken
-// as in the written layout with that value.
+// float that F8.3 writes as the same text and that holds its thousandths,
+// and the line holding it is taken as in the written layout with that value.
 TEST(TimeStepFastPath, EveryF8_3TextWritesBackAsItself) {
   std::string line = canonical;
   std::string spare;
@@ -307,6 +309,9 @@ TEST(TimeStepFastPath, EveryF8_3TextWritesBackAsItself) {
     float fast = thousandths_to_float(t < 0 ? -t : t);
     if (t < 0) fast = -fast;
     ASSERT_EQ(std::memcmp(&fast, &read, sizeof read), 0) << t;
+    // Its thousandths, from the digits and from the float read alike.
+    ASSERT_EQ(real_field_thousandths(text), t);
+    ASSERT_EQ(std::lround(static_cast<double>(read) * 1000), t);
     if (t % 97 == 0 || t > 9990000 || t < -999000) {
       line.replace(29, 8, text, 8);
       ASSERT_TRUE(in_written_layout(line)) << line;
