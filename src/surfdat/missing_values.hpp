@@ -91,6 +91,17 @@ inline LineColumns missing_fields(const char* line, const FieldColumns& fields) 
   return ((columns_as_missing(line) & fields.all) + fields.first) & fields.after;
 }
 
+// Whether the station's line is held with nothing set since: then its text
+// alone tells its values.
+inline bool held_as_read(const SurfRecord& record, std::size_t s) { return record.holds(s) && record.changed(s) == 0; }
+
+// Of a station not held as read, its values asked one by one.
+inline std::uint8_t missing_by_value(const SurfRecord& record, std::size_t s) {
+  unsigned bits = 0;
+  for_each_station_value([&](auto v) { bits |= unsigned{record.missing(v, s)} << index_of(v); });
+  return static_cast<std::uint8_t>(bits);
+}
+
 }  // namespace missing_detail
 
 // The values of the station at 0-based position `s` that are missing, as
@@ -98,17 +109,14 @@ inline LineColumns missing_fields(const char* line, const FieldColumns& fields) 
 // text alone, all fields at once, no value converted.
 inline std::uint8_t missing_values(const SurfRecord& record, std::size_t s) {
   using namespace missing_detail;
+  if (!held_as_read(record, s)) return missing_by_value(record, s);
+  static constexpr FieldColumns every_field = field_columns_of(every_value);
+  const LineColumns missing = missing_fields(record.held_line(s).data(), every_field);
+  if (missing == 0) return 0;
   unsigned bits = 0;
-  if (record.holds(s) && record.changed(s) == 0) {
-    static constexpr FieldColumns every_field = field_columns_of(every_value);
-    const LineColumns missing = missing_fields(record.held_line(s).data(), every_field);
-    if (missing == 0) return 0;
-    for (std::size_t i = 0; i < station_value_count; ++i) {
-      const LineField& field = station_fields[i];
-      bits |= static_cast<unsigned>(missing >> (field.offset + static_cast<std::size_t>(field.width)) & 1U) << i;
-    }
-  } else {
-    for_each_station_value([&](auto v) { bits |= unsigned{record.missing(v, s)} << index_of(v); });
+  for (std::size_t i = 0; i < station_value_count; ++i) {
+    const LineField& field = station_fields[i];
+    bits |= static_cast<unsigned>(missing >> (field.offset + static_cast<std::size_t>(field.width)) & 1U) << i;
   }
   return static_cast<std::uint8_t>(bits);
 }
@@ -124,10 +132,9 @@ class AnyMissing {
   }
 
   [[nodiscard]] bool in(const SurfRecord& record, std::size_t s) const {
-    if (record.holds(s) && record.changed(s) == 0) {
-      return missing_detail::missing_fields(record.held_line(s).data(), fields_) != 0;
-    }
-    return (missing_values(record, s) & values_) != 0;
+    using namespace missing_detail;
+    if (held_as_read(record, s)) return missing_fields(record.held_line(s).data(), fields_) != 0;
+    return (missing_by_value(record, s) & values_) != 0;
   }
 
  private:

@@ -1,6 +1,7 @@
 #include "surfdat/surf_record.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace palbrex::surfdat {
@@ -41,6 +42,8 @@ void SurfRecord::set_station(std::size_t s, const StationObs& obs) {
 }
 
 void SurfRecord::hold_time_step(std::string_view text, const StepLayout& layout) {
+  // Copied as it stands, line ends and all: only a whole time step will do.
+  assert(text.size() == time_step_width(layout));
   const std::size_t width = time_line_width(layout.subhourly);
   hold_time_line(text.substr(0, width), layout.subhourly);
   // The text is in the record's own layout: one copy puts every line in place.

@@ -123,8 +123,9 @@ class SurfRecord {
   [[nodiscard]] std::uint32_t held_as_read() const { return held_stations_ & ~changed_stations_; }
   // Holds a line in the written layout for the station, nothing set since.
   void hold_line(std::size_t s, std::string_view line);
-  // Holds a whole time step's text as format_time_step made it, its time
-  // line in the written layout and every station line held.
+  // Holds a whole time step's text as format_time_step made it (all of it,
+  // time_step_width bytes), its time line in the written layout and every
+  // station line held.
   void hold_time_step(std::string_view text, const StepLayout& layout);
   // The text of a time step of the layout as it stands in the record: the
   // lines held, each line end, and stale bytes in place of every line not

@@ -130,7 +130,9 @@ TEST(UnitLines, LinesOfAKnownWidthAheadReadAsReadLineDoes) {
   // last line has no line end.
   EXPECT_EQ(taken_ahead, (std::vector<bool>{false, true, true, false, false, false, false, false, false}));
   EXPECT_EQ(unit->line_number(), 9);
-  EXPECT_EQ(unit->lines_ahead().bytes_taken(), 0U);
+  // At the end of the file no line is left to take ahead.
+  LinesAhead at_end = unit->lines_ahead();
+  EXPECT_FALSE(at_end.take(3, accepts, line));
 }
 
 // A text longer than a window is given a window at a time, as far as it is

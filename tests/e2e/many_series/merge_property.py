@@ -36,6 +36,12 @@ ALL = ["wind", "temperature", "humidity", "clouds", "pressure"]
 RECOMPUTE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "substitution", "recompute.py")
 
 
+def place_of(ids, station):
+    """The 0-based place of a station in the header's list: a station listed
+    twice is the later one, as a run takes it."""
+    return max(i for i, sid in enumerate(ids) if sid == station)
+
+
 def run(palbrex, args, cwd):
     done = subprocess.run([palbrex, "-q"] + args, cwd=cwd, capture_output=True)
     if done.returncode != 0:
@@ -75,7 +81,7 @@ def expected_merge(singles, series, added):
     positions = {}
     ids = [int(line[:8]) for line in first[length - n_stations:length]]
     for s in series:
-        positions[s] = max(i for i, sid in enumerate(ids) if sid == s[0])
+        positions[s] = place_of(ids, s[0])
     body = list(first[length:])
     step = 1 + n_stations
     for k in range(0, len(body) - 1, step):
@@ -179,9 +185,7 @@ def list_shows_output(name, lst, out, series):
     for k in range(0, len(body) - 1, step):
         starts.setdefault(body[k], []).append(k // step)
     labels = {"wind": "Wind", "temperature": "Temp", "humidity": "RHum", "clouds": "Cloud", "pressure": "Pressure"}
-    # A station listed twice in the header is the later one.
-    position = {"Station %d %s" % (st, labels[v]): max(i for i, sid in enumerate(ids) if sid == st)
-                for st, v in series}
+    position = {"Station %d %s" % (st, labels[v]): place_of(ids, st) for st, v in series}
     separators = [" " + "-" * 50, " ", " " + "-" * 50]
 
     def shown(first, count, at):
@@ -277,7 +281,7 @@ def stretches_are_the_single_runs(name, folder, many_list, series, ids):
         single = "single-%d-%s.dat" % (st, v)
         want = single_stretches(read_lines(os.path.join(folder, single + ".lst")))
         got = listed.get("Station %d %s" % (st, labels[v]), [])
-        at = ids.index(st)
+        at = place_of(ids, st)
         # A stretch of the many-series run holds its own station's line alone.
         got = [(audit, own_view(stretch, 0, 1, v)) for audit, stretch in got]
         want = [(audit, own_view(stretch, at, len(ids), v)) for audit, stretch in want]
