@@ -29,6 +29,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/run_binary.hpp"
@@ -148,13 +149,45 @@ Ending run_killed(const fs::path& work, const fs::path& scratch, int signal_numb
   return {WEXITSTATUS(wait_status), 0};
 }
 
+// A kill test's directories (the run's own, beside its answers and
+// console, and its scratch directory) and the arguments of its runs.
+struct KillRoom {
+  explicit KillRoom(const char* name, std::vector<std::string> run_arguments = {})
+      : dir(name), root(dir.path()), work(root / "work"), scratch(root / "scratch"),
+        arguments(std::move(run_arguments)) {
+    fs::create_directories(work);
+    fs::create_directories(scratch);
+  }
+
+  Ending run(int signal_number, std::chrono::microseconds delay) const {
+    return run_killed(work, scratch, signal_number, delay, arguments);
+  }
+
+  // The length of a whole run, each after `reset`: the shortest of three,
+  // the machine being shared.
+  template <class Reset>
+  std::chrono::microseconds whole_run_length(Reset reset) const {
+    std::chrono::microseconds length = std::chrono::hours(1);
+    for (int i = 0; i < 3; ++i) {
+      reset();
+      auto start = std::chrono::steady_clock::now();
+      EXPECT_EQ(run(0, {}).status, 0) << read_bytes(root / "console");
+      length = std::min(length,
+                        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start));
+    }
+    return length;
+  }
+
+  palbrex::testing_support::TempDir dir;
+  fs::path root, work, scratch;
+  std::vector<std::string> arguments;
+};
+
 TEST(KillAnywhere, TheNamesHoldOldOrCompleteFiles) {
-  palbrex::testing_support::TempDir dir("palbrex-kill");
-  const fs::path& root = dir.path();
-  fs::path work = root / "work";
-  fs::path scratch = root / "scratch";
-  fs::create_directories(work);
-  fs::create_directories(scratch);
+  const KillRoom room("palbrex-kill");
+  const fs::path& root = room.root;
+  const fs::path& work = room.work;
+  const fs::path& scratch = room.scratch;
   const std::string input = big_input(80000);
   ASSERT_GT(input.size(), 3000000U);
   write_bytes(work / "in.dat", input);
@@ -164,15 +197,8 @@ TEST(KillAnywhere, TheNamesHoldOldOrCompleteFiles) {
     write_bytes(work / "out.dat.lst", old_list);
   };
 
-  // The length of a whole run: the shortest of three, the machine being shared.
-  std::chrono::microseconds length = std::chrono::hours(1);
-  for (int i = 0; i < 3; ++i) {
-    reset();
-    auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(run_killed(work, scratch, 0, {}).status, 0) << read_bytes(root / "console");
-    length = std::min(length,
-                      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start));
-  }
+  const std::chrono::microseconds length = room.whole_run_length(reset);
+  ASSERT_FALSE(testing::Test::HasFailure());
   const std::string new_output = read_bytes(work / "out.dat");
   const std::string new_list = read_bytes(work / "out.dat.lst");
   ASSERT_GT(new_output.size(), input.size());
@@ -186,7 +212,7 @@ TEST(KillAnywhere, TheNamesHoldOldOrCompleteFiles) {
       // Up to a fifth past the normal length, so the end of the run is hit too.
       std::chrono::microseconds delay(random() % (length.count() * 6 / 5 + 1));
       SCOPED_TRACE("signal " + std::to_string(signal_number) + " after " + std::to_string(delay.count()) + " us");
-      Ending end = run_killed(work, scratch, signal_number, delay);
+      Ending end = room.run(signal_number, delay);
       if (end.status == 0) {
         EXPECT_EQ(read_bytes(work / "out.dat"), new_output);
         EXPECT_EQ(read_bytes(work / "out.dat.lst"), new_list);
@@ -216,12 +242,11 @@ TEST(KillAnywhere, TheNamesHoldOldOrCompleteFiles) {
 // where the files are synced and renamed. All three names are old, or all
 // three complete and new.
 TEST(KillAnywhere, TheFilesOfARunAreOldOrNewTogether) {
-  palbrex::testing_support::TempDir dir("palbrex-kill-set");
-  const fs::path& root = dir.path();
-  fs::path work = root / "work";
-  fs::path scratch = root / "scratch";
-  fs::create_directories(work);
-  fs::create_directories(scratch);
+  const KillRoom room("palbrex-kill-set", {"-q", "-s", "all", "-t", "all", "-l", "6", "--list=out.lst",
+                                           "--log=log.csv", "in.dat", "out.dat"});
+  const fs::path& root = room.root;
+  const fs::path& work = room.work;
+  const fs::path& scratch = room.scratch;
   const std::string input = many_station_input(20000);
   ASSERT_GT(input.size(), 3000000U);
   write_bytes(work / "in.dat", input);
@@ -229,8 +254,6 @@ TEST(KillAnywhere, TheFilesOfARunAreOldOrNewTogether) {
   const std::map<std::string, std::string> old_files = {{"out.dat", old_output},
                                                         {"out.lst", old_list},
                                                         {"log.csv", "the change log of an earlier run\n"}};
-  const std::vector<std::string> arguments = {"-q", "-s", "all", "-t", "all", "-l", "6", "--list=out.lst",
-                                              "--log=log.csv", "in.dat", "out.dat"};
   auto reset = [&] {
     for (const auto& [name, bytes] : old_files) write_bytes(work / name, bytes);
   };
@@ -240,14 +263,8 @@ TEST(KillAnywhere, TheFilesOfARunAreOldOrNewTogether) {
     return now;
   };
 
-  std::chrono::microseconds length = std::chrono::hours(1);
-  for (int i = 0; i < 3; ++i) {
-    reset();
-    auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(run_killed(work, scratch, 0, {}, arguments).status, 0) << read_bytes(root / "console");
-    length = std::min(length,
-                      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start));
-  }
+  const std::chrono::microseconds length = room.whole_run_length(reset);
+  ASSERT_FALSE(testing::Test::HasFailure());
   const std::map<std::string, std::string> new_files = files_now();
   for (const auto& [name, bytes] : new_files) ASSERT_NE(bytes, old_files.at(name)) << name;
   ASSERT_GT(new_files.at("log.csv").size(), 100000U) << "too few values filled to log";
@@ -263,7 +280,7 @@ TEST(KillAnywhere, TheFilesOfARunAreOldOrNewTogether) {
                                                         : span * 4 / 5 + random() % (span / 4 + 1));
       SCOPED_TRACE("signal " + std::to_string(signal_number) + " after " + std::to_string(delay.count()) + " us of " +
                    std::to_string(length.count()));
-      Ending end = run_killed(work, scratch, signal_number, delay, arguments);
+      Ending end = room.run(signal_number, delay);
       std::map<std::string, std::string> now = files_now();
       if (end.status == 0) {
         EXPECT_TRUE(now == new_files) << "a run that ended normally left other files";
