@@ -54,6 +54,21 @@ Unit::Options opened(int number, const std::string& name, OpenStatus status, con
   return options;
 }
 
+// A new scratch file in the temporary directory; `shown` is its name.
+os::Handle scratch_handle(std::string& shown) {
+  os::Handle handle = os::no_handle;
+  if (os::Failure failure = os::open_scratch(os::temporary_directory(), handle, shown)) {
+    fail_system_call(UnitLabel{unit_no::scratch, shown}, failure.call, failure.error);
+  }
+  return handle;
+}
+
+// Standard input or output, under the name a diagnostic shows for it.
+std::unique_ptr<Unit> open_standard(int number, os::Handle handle) {
+  return std::make_unique<Unit>(Unit::Options{
+      .number = number, .name = std::string(standard_stream_name), .handle = handle, .owns_handle = false});
+}
+
 }  // namespace
 
 void refuse_name(int number, std::string_view name, Message condition) {
@@ -99,33 +114,17 @@ std::unique_ptr<Unit> open_named(int number, std::string_view given_name, OpenSt
 
 std::unique_ptr<Unit> open_scratch() {
   std::string shown;
-  os::Handle handle = os::no_handle;
-  if (os::Failure failure = os::open_scratch(os::temporary_directory(), handle, shown)) {
-    fail_system_call(UnitLabel{unit_no::scratch, shown}, failure.call, failure.error);
-  }
+  os::Handle handle = scratch_handle(shown);
   return std::make_unique<Unit>(Unit::Options{.number = unit_no::scratch, .name = shown, .handle = handle});
 }
 
-std::unique_ptr<Unit> open_standard_input(int number) {
-  return std::make_unique<Unit>(Unit::Options{.number = number,
-                                              .name = std::string(standard_stream_name),
-                                              .handle = os::standard_input(),
-                                              .owns_handle = false});
-}
+std::unique_ptr<Unit> open_standard_input(int number) { return open_standard(number, os::standard_input()); }
 
-std::unique_ptr<Unit> open_standard_output(int number) {
-  return std::make_unique<Unit>(Unit::Options{.number = number,
-                                              .name = std::string(standard_stream_name),
-                                              .handle = os::standard_output(),
-                                              .owns_handle = false});
-}
+std::unique_ptr<Unit> open_standard_output(int number) { return open_standard(number, os::standard_output()); }
 
 std::unique_ptr<Unit> copy_to_read_again(int number, std::string_view name, std::string_view bytes) {
   std::string shown;
-  os::Handle handle = os::no_handle;
-  if (os::Failure failure = os::open_scratch(os::temporary_directory(), handle, shown)) {
-    fail_system_call(UnitLabel{unit_no::scratch, shown}, failure.call, failure.error);
-  }
+  os::Handle handle = scratch_handle(shown);
   // Named as the file it copies: a diagnostic of its lines names that one.
   auto copy = std::make_unique<Unit>(Unit::Options{.number = number, .name = std::string(name), .handle = handle});
   copy->put(bytes);

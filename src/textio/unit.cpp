@@ -63,13 +63,7 @@ void Unit::fail_system(std::string_view call, int error_number) const { fail_sys
 
 bool Unit::fill_input() {
   if (in_eof_) return false;
-  if (in_pos_ > 0) {
-    if (kept_) keep(in_pos_);
-    std::memmove(in_buf_.get(), in_buf_.get() + in_pos_, in_end_ - in_pos_);
-    in_end_ -= in_pos_;
-    buffer_offset_ += in_pos_;
-    in_pos_ = 0;
-  }
+  drop_consumed();
   if (!in_buf_) {
     in_capacity_ = std::min(first_buffer_size, window_);
     in_buf_ = std::make_unique_for_overwrite<char[]>(in_capacity_);
@@ -251,15 +245,20 @@ void Unit::keep(std::size_t consumed) {
   kept_->append(in_buf_.get(), consumed);
 }
 
-std::string Unit::take_what_was_read() {
-  keep(in_pos_);
-  std::string read = std::move(*kept_);
-  kept_.reset();
-  // What is left in the buffer is read on; what was before it is not kept again.
+void Unit::drop_consumed() {
+  if (in_pos_ == 0) return;
+  if (kept_) keep(in_pos_);
   std::memmove(in_buf_.get(), in_buf_.get() + in_pos_, in_end_ - in_pos_);
   in_end_ -= in_pos_;
   buffer_offset_ += in_pos_;
   in_pos_ = 0;
+}
+
+std::string Unit::take_what_was_read() {
+  // What is left in the buffer is read on; what was before it is not kept again.
+  drop_consumed();
+  std::string read = std::move(*kept_);
+  kept_.reset();
   return read;
 }
 

@@ -171,6 +171,9 @@ class Unit {
   void flush();
   // Adds the first `consumed` bytes of in_buf_ to those kept.
   void keep(std::size_t consumed);
+  // Moves what is still to be read to the start of the buffer, keeping
+  // what was read before it when the unit keeps what it reads.
+  void drop_consumed();
   // The steps of close_together: a unit that replaces nothing is closed and
   // false returned; the new file of one that does is synced.
   bool sync_new_file();
