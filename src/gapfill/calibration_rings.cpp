@@ -76,7 +76,7 @@ void CalibrationRings::see(const surfdat::SurfRecord& step) {
   const std::size_t at = slot(seen_);
   for (std::size_t s = 0; s < n_stations_; ++s) {
     const std::size_t p = place(s, at);
-    held_[p] = step.holds(s) && step.changed(s) == 0;
+    held_[p] = step.held_as_read(s);
     if (held_[p]) {
       std::memcpy(&text_[p * station_line_width], step.held_line(s).data(), station_line_width);
       continue;

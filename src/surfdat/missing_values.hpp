@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -28,7 +27,7 @@ inline constexpr std::array<char, station_line_width> every_value_missing = [] {
   std::array<char, station_line_width> line{};
   line.fill(' ');
   for (const StationField& field : station_field_table) {
-    const std::string_view text = field.kind == ValueKind::real ? "9999.000" : "9999";
+    const std::string_view text = missing_text(field.kind);
     std::copy(text.begin(), text.end(), line.begin() + static_cast<std::ptrdiff_t>(columns_of(field.value).offset));
   }
   return line;
@@ -54,34 +53,20 @@ constexpr FieldColumns field_columns_of(std::uint8_t values) {
   return set;
 }
 
-// Where the loads of 16 columns start that cover a line, the last one
-// ending at the line's end.
-inline constexpr std::size_t load_count = (station_line_width + 15) / 16;
-inline constexpr std::array<std::size_t, load_count> load_starts = [] {
-  std::array<std::size_t, load_count> starts{};
-  for (std::size_t k = 0; k < load_count; ++k) starts[k] = std::min(16 * k, station_line_width - 16);
-  return starts;
-}();
-
 // The columns of a line of the station line width that hold what
 // every_value_missing holds there.
 inline LineColumns columns_as_missing(const char* line) {
+  LineColumns same = 0;
 #if defined(__SSE2__)
-  // The loads written out one by one: a loop of four rounds is not unrolled
-  // at -O2, and its counting costs as much as the loads.
-  auto load = [line](std::size_t start) {
+  for (std::size_t start : station_line_loads) {
     const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + start));
     const __m128i missing = _mm_loadu_si128(reinterpret_cast<const __m128i*>(every_value_missing.data() + start));
-    return LineColumns{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(missing, text)))} << start;
-  };
-  return [&]<std::size_t... k>(std::index_sequence<k...>) {
-    return (load(load_starts[k]) | ...);
-  }(std::make_index_sequence<load_count>{});
+    same |= LineColumns{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(missing, text)))} << start;
+  }
 #else
-  LineColumns same = 0;
   for (std::size_t i = 0; i < station_line_width; ++i) same |= LineColumns{line[i] == every_value_missing[i]} << i;
-  return same;
 #endif
+  return same;
 }
 
 // Of the fields `fields` of a line: the column after each field whose
@@ -90,10 +75,6 @@ inline LineColumns columns_as_missing(const char* line) {
 inline LineColumns missing_fields(const char* line, const FieldColumns& fields) {
   return ((columns_as_missing(line) & fields.all) + fields.first) & fields.after;
 }
-
-// Whether the station's line is held with nothing set since: then its text
-// alone tells its values.
-inline bool held_as_read(const SurfRecord& record, std::size_t s) { return record.holds(s) && record.changed(s) == 0; }
 
 // Of a station not held as read, its values asked one by one.
 inline std::uint8_t missing_by_value(const SurfRecord& record, std::size_t s) {
@@ -109,7 +90,7 @@ inline std::uint8_t missing_by_value(const SurfRecord& record, std::size_t s) {
 // text alone, all fields at once, no value converted.
 inline std::uint8_t missing_values(const SurfRecord& record, std::size_t s) {
   using namespace missing_detail;
-  if (!held_as_read(record, s)) return missing_by_value(record, s);
+  if (!record.held_as_read(s)) return missing_by_value(record, s);
   static constexpr FieldColumns every_field = field_columns_of(every_value);
   const LineColumns missing = missing_fields(record.held_line(s).data(), every_field);
   if (missing == 0) return 0;
@@ -133,7 +114,7 @@ class AnyMissing {
 
   [[nodiscard]] bool in(const SurfRecord& record, std::size_t s) const {
     using namespace missing_detail;
-    if (held_as_read(record, s)) return missing_fields(record.held_line(s).data(), fields_) != 0;
+    if (record.held_as_read(s)) return missing_fields(record.held_line(s).data(), fields_) != 0;
     return (missing_by_value(record, s) & values_) != 0;
   }
 

@@ -121,6 +121,9 @@ class SurfRecord {
   // The stations (station_bit of each) whose lines are held with nothing
   // set since: their text is what wrs writes for them.
   [[nodiscard]] std::uint32_t held_as_read() const { return held_stations_ & ~changed_stations_; }
+  // Whether the station's line is held with nothing set since: its text
+  // alone then tells its values.
+  [[nodiscard]] bool held_as_read(std::size_t s) const { return holds(s) && changed_[s] == 0; }
   // Holds a line in the written layout for the station, nothing set since.
   void hold_line(std::size_t s, std::string_view line);
   // Holds a whole time step's text as format_time_step made it (all of it,

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <string_view>
 
 #include "surfdat/station_fields.hpp"
 
@@ -38,6 +40,16 @@ inline constexpr std::array<LineField, station_value_count> station_fields = [] 
 inline constexpr std::size_t station_line_width =
     station_fields.back().offset + static_cast<std::size_t>(station_fields.back().width);
 
+// Where the loads of 16 columns start that cover a station line, the last
+// one ending at the line's end: the vector checks of a line load these.
+inline constexpr std::size_t station_line_load_count = (station_line_width + 15) / 16;
+inline constexpr std::array<std::size_t, station_line_load_count> station_line_loads = [] {
+  static_assert(station_line_width >= 16);
+  std::array<std::size_t, station_line_load_count> starts{};
+  for (std::size_t k = 0; k < station_line_load_count; ++k) starts[k] = std::min(16 * k, station_line_width - 16);
+  return starts;
+}();
+
 constexpr const LineField& columns_of(StationValue value) { return station_fields[index_of(value)]; }
 
 // Every real is an F8.3 and every integer an I4: the fast paths, which
@@ -45,6 +57,9 @@ constexpr const LineField& columns_of(StationValue value) { return station_field
 inline constexpr int real_width = 8;
 inline constexpr int real_decimals = 3;
 inline constexpr int integer_width = 4;
+
+// What the layout writes for the missing value, 9999, in a field of each kind.
+constexpr std::string_view missing_text(ValueKind kind) { return kind == ValueKind::real ? "9999.000" : "9999"; }
 static_assert(
     [] {
       for (const StationField& field : station_field_table) {

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstring>
 #include <optional>
-#include <utility>
 
 #include "surfdat/field_text.hpp"
 #include "surfdat/plain_values.hpp"

@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstring>
 #include <string_view>
-#include <utility>
 
 #include "surfdat/time_step_layout.hpp"
 #include "textio/output_edits.hpp"

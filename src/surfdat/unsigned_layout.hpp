@@ -66,6 +66,14 @@ inline constexpr std::size_t vector_count = (station_line_width + 15) / 16;
 constexpr std::size_t vector_start(std::size_t k) {
   return k * 16 < station_line_width - 16 ? k * 16 : station_line_width - 16;
 }
+// Worked out here, not looked up, so that the loop's loads keep constant
+// offsets: the same loads as every vector check of a line.
+static_assert(vector_count == station_line_load_count && [] {
+  for (std::size_t k = 0; k < vector_count; ++k) {
+    if (vector_start(k) != station_line_loads[k]) return false;
+  }
+  return true;
+}());
 
 struct alignas(16) VectorTable {
   std::array<std::uint8_t, 16> lead;
