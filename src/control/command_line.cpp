@@ -3,7 +3,6 @@
 #include <getopt.h>
 
 #include <algorithm>
-#include <charconv>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -262,12 +261,9 @@ CommandLine finish_report(CommandLine line, const Given& given, std::span<char* 
   line.action = CommandLine::Action::report;
   line.report.input_name = textio::opened_name(operands[0]);
   if (line.report.input_name.empty()) return usage_error("empty file name for INPUT");
+  if (std::string error = take_fill_rules(line, given, {}); !error.empty()) return usage_error(error);
   if (given.has('l') || given.has(substitute_option)) {
-    if (std::string error = take_fill_rules(line, given, {}); !error.empty()) return usage_error(error);
-    line.report.fill = {line.settings.rules, given.has('l') ? line.fill.limit.text : "",
-                        line.settings.substitute_text};
-  } else if (std::string error = take_fill_rules(line, given, {}); !error.empty()) {
-    return usage_error(error);
+    line.report.fill = {line.settings.rules, line.fill.limit.text, line.settings.substitute_text};
   }
   if (given.has(completeness_option) && !given.has(by_option) && line.report.format != ReportRequest::Format::html) {
     return usage_error("--completeness goes with --by or --format=html");

@@ -29,8 +29,8 @@ struct FillOptions {
   PerVariable limit;
   std::optional<PerVariable> substitute;
   std::vector<std::int32_t> donors;  // empty: every station
-  double min_correlation = 0.8;
-  std::int32_t calibration = 720;
+  double min_correlation = gapfill::FillRules{}.min_correlation;
+  std::int32_t calibration = gapfill::FillRules{}.calibration;
 };
 
 // The most time steps --substitute and --calibration take: a leap year of

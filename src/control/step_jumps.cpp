@@ -1,5 +1,6 @@
 #include "control/step_jumps.hpp"
 
+#include "report/completeness/month_account.hpp"
 #include "report/figures.hpp"
 #include "report/time_stamp.hpp"
 
@@ -25,7 +26,7 @@ Jump jump_between(bool subhourly, const surfdat::SurfRecord& before, const surfd
     if (begin > end_before && length > 0) absent = (begin - end_before) / length;
   } else {
     const std::int64_t apart = report::seconds_of(report::stamp_of(step)) - end_before;
-    if (apart > one_hour) absent = apart / one_hour - 1;
+    absent = report::absent_in(apart, one_hour);
   }
   if (absent == 0) return {};
   return {absent, report::stamp_text(report::stamp_of(step), subhourly) + " follows " +

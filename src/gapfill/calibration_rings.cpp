@@ -15,8 +15,6 @@ using surfdat::station_line_width;
 
 constexpr float no_value = std::numeric_limits<float>::quiet_NaN();
 
-bool is_real(surfdat::StationValue value) { return surfdat::field_of(value).kind == surfdat::ValueKind::real; }
-
 // A value in thousandths of its unit, as the station line writes it (F8.3
 // or Iw): a whole number, held exactly by a float at every width the line
 // has, so that sums over them are exact as far as a double goes.
@@ -28,22 +26,17 @@ float thousandths(std::int32_t value) {
 }
 
 float value_as_read(const surfdat::SurfRecord& step, surfdat::StationValue value, std::size_t s) {
-  return is_real(value) ? thousandths(step.real(value, s)) : thousandths(step.integer(value, s));
+  return surfdat::is_real(value) ? thousandths(step.real(value, s)) : thousandths(step.integer(value, s));
 }
 
 // Of a held line, from its digits: the same thousandths, none converted.
 float value_in_text(const char* line, surfdat::StationValue value) {
   const char* field = line + surfdat::columns_of(value).offset;
-  if (!is_real(value)) return thousandths(surfdat::integer_field(field));
+  if (!surfdat::is_real(value)) return thousandths(surfdat::integer_field(field));
   constexpr std::int32_t missing = 9999000;
   static_assert(missing == static_cast<std::int32_t>(surfdat::missing_value::real) * 1000);
   const std::int32_t value_thousandths = surfdat::real_field_thousandths(field);
   return value_thousandths == missing ? no_value : static_cast<float>(value_thousandths);
-}
-
-bool has_direction(const surfdat::Variable& variable) {
-  auto owned = variable.owned();
-  return owned.size() > 1 && owned[1].quantity == surfdat::Quantity::direction;
 }
 
 }  // namespace
@@ -60,7 +53,7 @@ CalibrationRings::CalibrationRings(std::size_t n_stations, const std::array<bool
     ring.level.assign(length_ * n_stations_, no_value);
     ring.second.assign(length_ * n_stations_, no_value);
     ring.read.resize(n_stations_);
-    if (has_direction(surfdat::variables()[v])) {
+    if (surfdat::variables()[v].has_direction()) {
       ring.sin.resize(length_ * n_stations_);
       ring.cos.resize(length_ * n_stations_);
     }

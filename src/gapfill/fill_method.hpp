@@ -59,9 +59,9 @@ class FillMethod {
   FillMethod& operator=(const FillMethod&) = delete;
   virtual ~FillMethod() = default;
 
-  // A stretch opens at `first`, a missing time step; `before` is the time
-  // step before it, none when the stretch starts with the file.
-  virtual void open(const surfdat::SurfRecord* before, const surfdat::SurfRecord& first) = 0;
+  // A stretch opens; `before` is the time step before its first, none when
+  // the stretch starts with the file.
+  virtual void open(const surfdat::SurfRecord* before) = 0;
   // Whether a stretch of `missing` missing time steps, still open, may yet
   // be filled: while it may, its time steps are held back.
   [[nodiscard]] virtual bool may_fill(std::int32_t missing) const = 0;

@@ -35,7 +35,7 @@ GapTracker::Answer GapTracker::feed_missing_or_in_gap(const SurfRecord& step, co
     in_gap_ = true;
     holding_ = true;
     gap_count_ = 1;
-    for (const std::unique_ptr<FillMethod>& method : methods_) method->open(previous, step);
+    for (const std::unique_ptr<FillMethod>& method : methods_) method->open(previous);
   } else {
     gap_count_ = textio::store_integer(std::int64_t{gap_count_} + 1);
     if (variable_->present(step, station_)) {

@@ -10,7 +10,7 @@ using surfdat::OwnedField;
 using surfdat::Quantity;
 using surfdat::SurfRecord;
 
-bool is_real(const OwnedField& owned) { return surfdat::field_of(owned.value).kind == surfdat::ValueKind::real; }
+bool is_real(const OwnedField& owned) { return surfdat::is_real(owned.value); }
 
 // The straight line of each owned field over a stretch of gap_count time
 // steps, its closing one counted: for missing time step i, the value at i.
@@ -85,7 +85,7 @@ OwnValues LinearFill::own_values(const SurfRecord& step) const {
   return values;
 }
 
-void LinearFill::open(const SurfRecord* before, const SurfRecord& /*first*/) {
+void LinearFill::open(const SurfRecord* before) {
   leading_ = before == nullptr;
   if (before != nullptr) last_ = own_values(*before);
 }
@@ -107,9 +107,9 @@ bool LinearFill::ends_observed(const OwnValues& closing) const {
   return true;
 }
 
-// Why a stretch is left, first reason first: none of those after the first
-// two depends on how the stretch ends, so a stretch given up while open
-// keeps its reason.
+// Why a stretch is left, first reason first: the first two do not depend
+// on how the stretch ends, so a stretch given up while open keeps its
+// reason.
 std::optional<Decision> LinearFill::decide(const SurfRecord* closing, std::int32_t missing) {
   if (leading_) return Decision{Outcome::leading, nullptr};
   if (!may_fill(missing)) return Decision{Outcome::too_long, nullptr};

@@ -24,7 +24,7 @@ class LinearFill final : public FillMethod {
  public:
   LinearFill(const surfdat::Variable& variable, std::size_t station, std::int32_t hour_limit);
 
-  void open(const surfdat::SurfRecord* before, const surfdat::SurfRecord& first) override;
+  void open(const surfdat::SurfRecord* before) override;
   [[nodiscard]] bool may_fill(std::int32_t missing) const override;
   std::optional<Decision> decide(const surfdat::SurfRecord* closing, std::int32_t missing) override;
 

@@ -50,7 +50,7 @@ class Values final : public StretchFill {
       // A value the donor is missing (a calm's direction, a ceiling) is
       // missing here too.
       const bool there = !std::isnan(values[f]);
-      if (surfdat::field_of(value).kind == surfdat::ValueKind::real) {
+      if (surfdat::is_real(value)) {
         step.set(value, station_, there ? static_cast<float>(values[f]) : surfdat::missing_value::real);
       } else {
         step.set(value, station_, there ? static_cast<std::int32_t>(values[f]) : surfdat::missing_value::integer);
@@ -90,9 +90,9 @@ SubstituteFill::SubstituteFill(const surfdat::Variable& variable, std::size_t st
       most_(most),
       neighbours_(std::move(neighbours)),
       rings_(&rings),
-      wind_(variable.owned().size() > 1 && variable.owned()[1].quantity == Quantity::direction) {}
+      wind_(variable.has_direction()) {}
 
-void SubstituteFill::open(const surfdat::SurfRecord* before, const surfdat::SurfRecord& /*first*/) {
+void SubstituteFill::open(const surfdat::SurfRecord* before) {
   // The rings have seen every time step before this one.
   first_ = rings_->seen() + 1;
   leading_ = before == nullptr;

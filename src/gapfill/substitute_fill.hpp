@@ -37,7 +37,7 @@ class SubstituteFill final : public FillMethod {
   SubstituteFill(const surfdat::Variable& variable, std::size_t station, std::int32_t most, Neighbours neighbours,
                  CalibrationRings& rings);
 
-  void open(const surfdat::SurfRecord* before, const surfdat::SurfRecord& first) override;
+  void open(const surfdat::SurfRecord* before) override;
   [[nodiscard]] bool may_fill(std::int32_t missing) const override { return missing <= most_; }
   std::optional<Decision> decide(const surfdat::SurfRecord* closing, std::int32_t missing) override;
 

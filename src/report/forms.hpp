@@ -16,7 +16,8 @@ using ReportSink = std::function<void(std::string_view)>;
 void text_form(const Inventory& inventory, const ReportSink& write);
 
 // One row per station and variable, for scripts and spreadsheets (RFC 4180
-// with LF line ends); the fill columns are empty without an hour limit.
+// with LF line ends); the fill columns are empty without fill rules
+// (--limit or --substitute).
 // With periods counted, one row per station, series and period instead.
 void csv_form(const Inventory& inventory, const ReportSink& write);
 

@@ -21,7 +21,7 @@ using surfdat::variable_count;
 // One variable of one station.
 struct SeriesEntry {
   SeriesStats stats;
-  std::optional<gapfill::StretchTally> fill;  // what a fill with the hour limit would do; with one only
+  std::optional<gapfill::StretchTally> fill;  // what a fill by the fill rules would do; with them only
   std::vector<std::int64_t> period_present;   // with periods: present time steps, one per period
 };
 

@@ -15,8 +15,6 @@ namespace palbrex::report {
 
 namespace {
 
-using Answer = gapfill::GapTracker::Answer;
-
 // What a fill of one series by the fill rules would do: the fill's own
 // gap tracker, fed the same time steps, decides every stretch.
 class FillAccount {
@@ -27,22 +25,24 @@ class FillAccount {
   // Returns whether the time step's value is present, as the tracker found.
   bool feed(const surfdat::SurfRecord& step, const surfdat::SurfRecord* previous) {
     bool was_open = tracker_.stretch_open();
-    Answer answer = tracker_.feed(step, previous);
+    tracker_.feed(step, previous);
     if (!tracker_.stretch_open()) {
       // The closing time step is counted in the stretch, not among its missing ones.
-      if (was_open) count(answer, tracker_.stretch_length() - 1);
+      if (was_open) count(tracker_.stretch_length() - 1);
       return true;
     }
     return false;
   }
   void finish() {
-    if (tracker_.stretch_open()) count(tracker_.finish(), tracker_.stretch_length());
+    if (!tracker_.stretch_open()) return;
+    tracker_.finish();
+    count(tracker_.stretch_length());
   }
   [[nodiscard]] bool stretch_open() const { return tracker_.stretch_open(); }
   [[nodiscard]] const gapfill::StretchTally& tally() const { return tally_; }
 
  private:
-  void count(Answer /*answer*/, std::int64_t missing) { tally_.count(tracker_.decision().outcome, missing); }
+  void count(std::int64_t missing) { tally_.count(tracker_.decision().outcome, missing); }
 
   gapfill::GapTracker tracker_;
   gapfill::StretchTally tally_;
@@ -51,7 +51,7 @@ class FillAccount {
 // One station's series, in the order of the variable table.
 struct StationScan {
   std::array<SeriesStats, variable_count> stats;
-  std::vector<FillAccount> fills;  // with an hour limit only
+  std::vector<FillAccount> fills;  // with fill rules only (--limit, --substitute)
   SeriesStats joint;               // with periods only
   // Whether a gap of a series or a stretch of a fill is open: while one
   // is, every time step counts, a value missing or not. Kept up to date

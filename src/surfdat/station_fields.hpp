@@ -48,6 +48,7 @@ inline constexpr std::array<StationField, station_value_count> station_field_tab
 
 constexpr std::size_t index_of(StationValue value) { return static_cast<std::size_t>(value); }
 constexpr const StationField& field_of(StationValue value) { return station_field_table[index_of(value)]; }
+constexpr bool is_real(StationValue value) { return field_of(value).kind == ValueKind::real; }
 
 static_assert(
     [] {

@@ -44,6 +44,8 @@ struct Variable {
   std::size_t owned_count;
 
   [[nodiscard]] std::span<const OwnedField> owned() const { return {owned_fields.data(), owned_count}; }
+  // Whether its second value is a direction on the circle (wind).
+  [[nodiscard]] bool has_direction() const { return owned_count > 1 && owned_fields[1].quantity == Quantity::direction; }
   // Its place in the variable table, and so in anything keyed by variable.
   [[nodiscard]] std::size_t index() const { return static_cast<std::size_t>(type) - 1; }
   // Whether the tested value of the station at 0-based position `s` is

@@ -68,17 +68,13 @@ void MonthAccount::count_step(Month& month, std::int64_t step, std::optional<std
 }
 
 PeriodTable MonthAccount::periods(PeriodLength length, std::optional<std::int64_t> expected_step) const {
-  std::vector<std::size_t> order(months_.size());
-  for (std::size_t m = 0; m < order.size(); ++m) order[m] = m;
-  std::sort(order.begin(), order.end(),
-            [&](std::size_t a, std::size_t b) { return months_[a].month < months_[b].month; });
-
   PeriodTable table;
   table.length = length;
   table.present.assign(series_count_, {});
   std::int64_t first_seconds = 0;  // of the last period's first and last time steps
   std::int64_t last_seconds = 0;
-  for (std::size_t m : order) {
+  // The months in time order, as the index keeps them.
+  for (const auto& [month_number, m] : month_index_) {
     const Month& month = months_[m];
     std::int64_t period = period_of_month(length, month.month);
     if (table.spans.empty() || table.spans.back().period != period) {

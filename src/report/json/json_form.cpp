@@ -52,7 +52,7 @@ void time_stamps(JsonWriter& json, const StepFindings& steps) {
   json.end_array();
 }
 
-// Null without an hour limit, as the CSV form leaves them empty.
+// Null without fill rules, as the CSV form leaves them empty.
 void fill_members(JsonWriter& json, const std::optional<gapfill::StretchTally>& fill, bool substitutes) {
   for (const FillFigure& figure : fill_figures(fill.value_or(gapfill::StretchTally{}), substitutes)) {
     json.key(figure.name);
