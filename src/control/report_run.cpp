@@ -1,5 +1,6 @@
 #include "control/report_run.hpp"
 
+#include "control/run_setup.hpp"
 #include "report/forms.hpp"
 #include "report/take_inventory.hpp"
 #include "textio/run_end.hpp"
@@ -31,10 +32,7 @@ void write_report(const report::Inventory& inventory, ReportRequest::Format form
 }  // namespace
 
 int run_report(const ReportRequest& request, textio::Console console, textio::Unit& console_err) {
-  std::unique_ptr<textio::Unit> input =
-      request.input_name == textio::standard_stream_name
-          ? textio::open_standard_input(textio::unit_no::input)
-          : textio::open_named(textio::unit_no::input, request.input_name, textio::OpenStatus::old_file, console, {});
+  std::unique_ptr<textio::Unit> input = open_input_named(console, request.input_name);
   report::Inventory inventory;
   try {
     inventory = report::take_inventory(*input, request.input_name, request.fill, completeness_asked(request),

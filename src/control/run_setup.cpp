@@ -80,11 +80,7 @@ void open_output(textio::Console console, const RunSettings& settings, RunFiles&
 
 // On the command line "-" names standard input and output.
 void open_input_or_standard(textio::Console console, const RunSettings& settings, RunFiles& files) {
-  if (settings.input_name == textio::standard_stream_name) {
-    files.input = textio::open_standard_input(unit_no::input);
-  } else {
-    open_input(console, settings, files);
-  }
+  files.input = open_input_named(console, settings.input_name);
 }
 
 void open_output_or_standard(textio::Console console, const RunSettings& settings, RunFiles& files) {
@@ -198,6 +194,11 @@ void open_run(textio::Console console, const RunSettings& settings, RunFiles& fi
     const Unit* open_before[] = {files.input.get(), files.output.get(), files.list.get()};
     files.log = textio::open_named(unit_no::change_log, settings.log_name, OpenStatus::unknown, console, open_before);
   }
+}
+
+std::unique_ptr<Unit> open_input_named(textio::Console console, std::string_view name) {
+  if (name == textio::standard_stream_name) return textio::open_standard_input(unit_no::input);
+  return textio::open_named(unit_no::input, name, OpenStatus::old_file, console, {});
 }
 
 std::vector<surfdat::Series> plan_series(const RunSettings& settings, RunFiles& files) {

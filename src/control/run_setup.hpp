@@ -28,6 +28,9 @@ struct RunFiles {
 // then ".lst".
 std::string form_list_name(std::string_view output_name);
 
+// The input named on the command line, read only: "-" is standard input.
+std::unique_ptr<textio::Unit> open_input_named(textio::Console console, std::string_view name);
+
 // The dialogue: asks for the five answers, opening each file as soon as it
 // is named.
 void run_dialogue(textio::Console console, RunSettings& settings, RunFiles& files);

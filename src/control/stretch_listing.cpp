@@ -151,7 +151,7 @@ void StretchListing::put_done_stretches(std::int64_t written_up_to) {
 }
 
 // The separators, the line that names the stretch and, of each of its time
-// steps, the time line and its station's line; then its change-log rows.
+// steps, the time line and its station's line, with its change-log rows.
 void StretchListing::put_whole(const Stretch& stretch) {
   const surfdat::Series& series = series_[stretch.series];
   put_separators(list_);
@@ -160,22 +160,19 @@ void StretchListing::put_whole(const Stretch& stretch) {
   textio::write_free(list_, "Station ", std::to_string(series.stn_id), " ", label(series), ": ",
                      std::to_string(stretch.length), stretch.length == 1 ? " time step, " : " time steps, ",
                      what_became(stretch), stretch.note.empty() ? "" : ", ", stretch.note);
-  // Its time steps' lines are kept one entry after another.
+  // Its time steps' lines are kept one entry after another, each read once
+  // for both files.
   const std::size_t s = stations_[stretch.series];
+  const std::size_t time_line_width = surfdat::time_line_width(layout_.subhourly);
   std::int64_t entry = stretch.entry;
   for (std::int64_t seq = stretch.first; seq <= stretch.last; ++seq) {
     WrittenStore::Lines lines = written_.lines(entry, s);
     list_.put(lines.time_line);
     list_.put(lines.written);
-    entry = lines.next;
-  }
-  if (log_ == nullptr) return;
-  entry = stretch.entry;
-  const std::size_t time_line_width = surfdat::time_line_width(layout_.subhourly);
-  for (std::int64_t seq = stretch.first; seq <= stretch.last; ++seq) {
-    WrittenStore::Lines lines = written_.lines(entry, s);
-    log_step(stretch, seq, lines.time_line.substr(0, time_line_width), lines.read,
-             lines.written.substr(0, surfdat::station_line_width));
+    if (log_ != nullptr) {
+      log_step(stretch, seq, lines.time_line.substr(0, time_line_width), lines.read,
+               lines.written.substr(0, surfdat::station_line_width));
+    }
     entry = lines.next;
   }
 }
