@@ -11,10 +11,14 @@ namespace palbrex::report {
 
 namespace {
 
-constexpr std::string_view heading =
-    "station,variable,time_steps,present,missing,missing_percent,gaps,longest_gap,mean_gap,gaps_1,gaps_2,gaps_3,"
-    "gaps_4_6,gaps_7_12,gaps_13_24,gaps_25_72,gaps_over_72,fillable_gaps,fillable_steps,left_gaps,left_steps";
-constexpr std::string_view substitution_heading = ",substitutable_gaps,substitutable_steps";
+// The columns of a row, the bins' and the fill figures' named where every
+// form takes them.
+std::string heading(bool substitutes) {
+  std::string text = "station,variable,time_steps,present,missing,missing_percent,gaps,longest_gap,mean_gap";
+  for (std::string_view bin : gap_bin_names) text += concat({",", bin});
+  for (const FillFigure& figure : fill_figures({}, substitutes)) text += concat({",", figure.name});
+  return text + "\n";
+}
 
 constexpr std::string_view period_heading =
     "station,variable,period,first,last,expected,present,absent,percent,meets\n";
@@ -57,7 +61,7 @@ void csv_form(const Inventory& inventory, const ReportSink& write) {
   if (inventory.completeness) {
     write(period_heading);
   } else {
-    write(std::string(heading) + std::string(inventory.substitutes ? substitution_heading : "") + "\n");
+    write(heading(inventory.substitutes));
   }
   std::vector<PeriodTexts> texts;
   if (inventory.completeness) texts = period_texts(*inventory.completeness);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "report/time_stamp.hpp"
 
@@ -13,6 +14,9 @@ namespace palbrex::report {
 // 7-12, 13-24, 25-72 and over 72.
 inline constexpr std::size_t gap_bin_count = 8;
 inline constexpr std::array<std::int64_t, gap_bin_count - 1> gap_bin_upper = {1, 2, 3, 6, 12, 24, 72};
+// The names of the bins' columns in the CSV and JSON forms.
+inline constexpr std::array<std::string_view, gap_bin_count> gap_bin_names = {
+    "gaps_1", "gaps_2", "gaps_3", "gaps_4_6", "gaps_7_12", "gaps_13_24", "gaps_25_72", "gaps_over_72"};
 
 std::size_t gap_bin(std::int64_t length);
 

@@ -12,10 +12,6 @@ namespace palbrex::report {
 
 namespace {
 
-// The names of the CSV form's columns, for the same figures.
-constexpr std::array<std::string_view, gap_bin_count> bin_names = {
-    "gaps_1", "gaps_2", "gaps_3", "gaps_4_6", "gaps_7_12", "gaps_13_24", "gaps_25_72", "gaps_over_72"};
-
 void member(JsonWriter& json, std::string_view name, std::int64_t value) {
   json.key(name);
   json.integer(value);
@@ -120,7 +116,7 @@ void series(JsonWriter& json, const NamedSeries& named, const std::optional<Shar
   stamp(json, "longest_gap_start", s.longest_gap_start());
   json.key("mean_gap");
   json.number(one_decimal(tenths(s.missing(), s.gaps())));
-  for (std::size_t b = 0; b < gap_bin_count; ++b) member(json, bin_names[b], s.gap_bins()[b]);
+  for (std::size_t b = 0; b < gap_bin_count; ++b) member(json, gap_bin_names[b], s.gap_bins()[b]);
   fill_members(json, named.entry->fill, substitutes);
   if (shared) periods(json, *named.entry, *shared);
   json.end_object();
