@@ -5,13 +5,7 @@ namespace palbrex::surfdat {
 bool read_station_values(std::string_view line, StationObs& obs) {
   PlainValues values(line);
   bool read = true;
-  for_each_station_value([&](auto v) {
-    if constexpr (field_of(v).kind == ValueKind::real) {
-      read = read && values.next(obs.real(v));
-    } else {
-      read = read && values.next(obs.integer(v));
-    }
-  });
+  for_each_station_value([&](auto v) { read = read && values.next(obs.value(v)); });
   return read && values.at_end();
 }
 

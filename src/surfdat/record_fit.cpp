@@ -8,6 +8,8 @@ namespace {
 
 // I4 holds -999 .. 9999.
 bool fits_i4(std::int32_t v) { return v >= -999 && v <= 9999; }
+// A station value fits its field: an integer its I4, a real its F8.3 (below).
+bool fits_field(std::int32_t v) { return fits_i4(v); }
 
 // The fields of a time line follow each other with no blank between them: a
 // field that fills its columns runs into the last digit of the one before,
@@ -18,7 +20,7 @@ bool apart_i5(std::int32_t v) { return v >= -999 && v <= 9999; }
 
 // F8.3 holds -999.999 .. 9999.999 once rounded to three decimals; no
 // single-precision value lies on either rounding boundary.
-bool fits_f83(float v) {
+bool fits_field(float v) {
   double d = v;
   return d > -999.9995 && d < 9999.9995;
 }
@@ -43,11 +45,7 @@ bool fits_layout(const StepLayout& layout, const SurfRecord& r) {
     bool fit = true;
     for_each_station_value([&](auto v) {
       if ((values & value_bit(v)) == 0) return;
-      if constexpr (field_of(v).kind == ValueKind::real) {
-        fit = fit && fits_f83(r.real(v, s));
-      } else {
-        fit = fit && fits_i4(r.integer(v, s));
-      }
+      fit = fit && fits_field(r.value(v, s));
     });
     if (!fit) return false;
   }

@@ -17,19 +17,13 @@ SurfRecord::SurfRecord() {
 
 StationObs SurfRecord::station(std::size_t s) const {
   StationObs obs;
-  for_each_station_value([&](auto v) {
-    if constexpr (field_of(v).kind == ValueKind::real) {
-      obs.real(v) = real(v, s);
-    } else {
-      obs.integer(v) = integer(v, s);
-    }
-  });
+  for_each_station_value([&](auto v) { obs.value(v) = value(v, s); });
   return obs;
 }
 
 void SurfRecord::set_station(std::size_t s, const StationObs& obs) {
   for_each_station_value([&](auto v) {
-    if constexpr (field_of(v).kind == ValueKind::real) {
+    if constexpr (is_real(v)) {
       reals_[slot_of(v)][s] = obs.real(v);
     } else {
       integers_[slot_of(v)][s] = obs.integer(v);

@@ -28,6 +28,16 @@ struct StationObs {
   [[nodiscard]] float real(StationValue v) const { return reals[slot_of(v)]; }
   std::int32_t& integer(StationValue v) { return integers[slot_of(v)]; }
   [[nodiscard]] std::int32_t integer(StationValue v) const { return integers[slot_of(v)]; }
+  // The value, a float or an integer by its field's kind, for a value known
+  // when the program is built (as for_each_station_value gives them).
+  template <StationValue v>
+  auto& value(std::integral_constant<StationValue, v>) {
+    if constexpr (is_real(v)) {
+      return reals[slot_of(v)];
+    } else {
+      return integers[slot_of(v)];
+    }
+  }
 };
 
 // The time fields of a time step; an hourly file keeps year, day and hour
@@ -89,6 +99,15 @@ class SurfRecord {
   }
   [[nodiscard]] std::int32_t integer(StationValue v, std::size_t s) const {
     return in_held_line(s, v) ? integer_in_written_layout(held_line(s), v) : integers_[slot_of(v)][s];
+  }
+  // The same, a float or an integer by the field's kind.
+  template <StationValue v>
+  [[nodiscard]] auto value(std::integral_constant<StationValue, v>, std::size_t s) const {
+    if constexpr (is_real(v)) {
+      return real(v, s);
+    } else {
+      return integer(v, s);
+    }
   }
   // Whether the value is missing; of a held line, seen without converting it.
   [[nodiscard]] bool missing(StationValue v, std::size_t s) const {

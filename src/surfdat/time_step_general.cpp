@@ -129,13 +129,7 @@ bool read_time_step_items(textio::FreeReader& read, const StepLayout& layout, bo
   bool time_line_read = !read.met_end_of_file();
   for (auto s = static_cast<std::size_t>(first_station); std::cmp_less(s, layout.n_stations); ++s) {
     StationObs obs = r.station(s);
-    for_each_station_value([&](auto v) {
-      if constexpr (field_of(v).kind == ValueKind::real) {
-        read >> obs.real(v);
-      } else {
-        read >> obs.integer(v);
-      }
-    });
+    for_each_station_value([&](auto v) { read >> obs.value(v); });
     r.set_station(s, obs);
   }
   return time_line_read;
@@ -162,13 +156,7 @@ void write_time_step_general(const StepLayout& layout, textio::Unit& file, const
   textio::FixedWriter write(file, station_line);
   for (std::size_t s = 0; std::cmp_less(s, layout.n_stations); ++s) {
     doing.station = static_cast<int>(s) + 1;
-    for_each_station_value([&](auto v) {
-      if constexpr (field_of(v).kind == ValueKind::real) {
-        write << r.real(v, s);
-      } else {
-        write << r.integer(v, s);
-      }
-    });
+    for_each_station_value([&](auto v) { write << r.value(v, s); });
   }
   write.finish();
 }

@@ -56,11 +56,7 @@ bool put_values(char* line, const SurfRecord& r, std::size_t s, std::uint8_t ren
     if ((renewed & value_bit(v)) == 0) return;
     const LineField& field = columns_of(v);
     if (!blank) std::memset(line + field.offset, ' ', static_cast<std::size_t>(field.width));
-    if constexpr (field_of(v).kind == ValueKind::real) {
-      values.put(field, r.real(v, s));
-    } else {
-      values.put(field, r.integer(v, s));
-    }
+    values.put(field, r.value(v, s));
   });
   return values.fit;
 }
