@@ -18,6 +18,7 @@ body { font-family: sans-serif; font-size: 14px; color: #111; margin: 16px; }
 h1 { font-size: 20px; }
 h2 { font-size: 16px; margin-top: 28px; }
 pre { font-size: 13px; }
+svg.map, svg.legend { display: block; }
 svg text { font-size: 11px; fill: #111; }
 svg text.year { font-weight: bold; }
 svg text.part, svg text.tick { font-size: 10px; text-anchor: middle; }
