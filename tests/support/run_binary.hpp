@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -141,15 +143,21 @@ inline Outcome run_binary_once(const std::filesystem::path& binary, const std::f
 // fail on a loaded machine: status 1 with nothing written, which the program
 // never gives (its status 1 always says why on standard error), or wine's
 // command shell saying it cannot find the program, which the program never
-// writes; such a start is tried once more.
+// writes. On a machine of two processors running eight tests at once such a
+// start has failed twice in a row, so it is tried up to five times, with a
+// growing pause for the load to pass.
 inline Outcome run_binary(const std::filesystem::path& binary, const std::filesystem::path& work,
                           const std::filesystem::path& stdin_path, const std::filesystem::path& logs,
                           const std::vector<EnvSetting>& env, bool console_closed = false,
                           const std::vector<std::string>& arguments = {}) {
+  auto start_failed = [](const Outcome& outcome) {
+    return outcome.out.empty() &&
+           ((outcome.status == 1 && outcome.err.empty()) || outcome.err.starts_with("Can't recognize '"));
+  };
+  constexpr int starts = 5;
   Outcome outcome = run_binary_once(binary, work, stdin_path, logs, env, console_closed, arguments);
-  bool start_failed = outcome.out.empty() &&
-                      ((outcome.status == 1 && outcome.err.empty()) || outcome.err.starts_with("Can't recognize '"));
-  if (windows_program && start_failed) {
+  for (int start = 1; windows_program && start < starts && start_failed(outcome); ++start) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200 * start));
     outcome = run_binary_once(binary, work, stdin_path, logs, env, console_closed, arguments);
   }
   return outcome;
