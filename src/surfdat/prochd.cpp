@@ -265,7 +265,7 @@ HeaderFacts prochd(Unit& list, Unit& input, Unit& output, std::int32_t capacity,
     copy_station_details(input, output, stations, n_stations);
   }
   facts.layout.n_stations = n_stations;
-  if (n_stations > 0) facts.station_ids.assign(stations.ids.begin(), stations.ids.begin() + n_stations);
+  facts.station_ids.assign(stations.ids.begin(), stations.ids.begin() + n_stations);
 
   for (const Series& target : targets) {
     std::int32_t stn_index = station_position(stations, n_stations, target.stn_id);

@@ -37,11 +37,9 @@ bool fits_layout(const StepLayout& layout, const SurfRecord& r) {
   if (!time_fits) return false;
   // A line held is in the layout: the values it shows fit. Only the values
   // set since, and those of the other stations, are looked at.
-  const std::uint32_t stations = stations_of(layout);
-  for (std::uint32_t check = stations; check != 0; check &= check - 1) {
+  for (std::uint32_t check = stations_of(layout) & ~r.held_as_read(); check != 0; check &= check - 1) {
     const auto s = static_cast<std::size_t>(std::countr_zero(check));
     const std::uint8_t values = r.holds(s) ? r.changed(s) : every_value;
-    if (values == 0) continue;
     bool fit = true;
     for_each_station_value([&](auto v) {
       if ((values & value_bit(v)) == 0) return;

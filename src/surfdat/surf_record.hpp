@@ -112,8 +112,7 @@ class SurfRecord {
   // Whether the value is missing; of a held line, seen without converting it.
   [[nodiscard]] bool missing(StationValue v, std::size_t s) const {
     if (in_held_line(s, v)) return missing_in_written_layout(held_line(s), v);
-    return field_of(v).kind == ValueKind::real ? is_missing(reals_[slot_of(v)][s])
-                                               : is_missing(integers_[slot_of(v)][s]);
+    return is_real(v) ? is_missing(reals_[slot_of(v)][s]) : is_missing(integers_[slot_of(v)][s]);
   }
   // Sets a value; of a held line, it is then written anew in its columns.
   void set(StationValue v, std::size_t s, float value) {
@@ -142,7 +141,7 @@ class SurfRecord {
   [[nodiscard]] std::uint32_t held_as_read() const { return held_stations_ & ~changed_stations_; }
   // Whether the station's line is held with nothing set since: its text
   // alone then tells its values.
-  [[nodiscard]] bool held_as_read(std::size_t s) const { return holds(s) && changed_[s] == 0; }
+  [[nodiscard]] bool held_as_read(std::size_t s) const { return (held_as_read() >> s & 1U) != 0; }
   // Holds a line in the written layout for the station, nothing set since.
   void hold_line(std::size_t s, std::string_view line);
   // Holds a whole time step's text as format_time_step made it (all of it,

@@ -50,7 +50,7 @@ inline std::int32_t integer_in_written_layout(std::string_view station_line, Sta
 inline bool missing_in_written_layout(std::string_view station_line, StationValue value) {
   const char* text = station_line.data() + columns_of(value).offset;
   // Compared at a width known here: a load and a compare each.
-  if (field_of(value).kind == ValueKind::real) return std::memcmp(text, missing_text(ValueKind::real).data(), real_width) == 0;
+  if (is_real(value)) return std::memcmp(text, missing_text(ValueKind::real).data(), real_width) == 0;
   return std::memcmp(text, missing_text(ValueKind::integer).data(), integer_width) == 0;
 }
 

@@ -56,14 +56,11 @@ void SpillQueue::make_room(std::size_t n) {
 }
 
 // Every byte held goes to the scratch file, from its start; the memory is
-// given back. The bytes go a block at a time, so that the file's buffer
-// stays a block, not the budget, for the rest of the run.
+// given back.
 void SpillQueue::spill() {
   Unit& file = scratch();
   file.position(0);
-  for (std::size_t at = memory_front_; at < memory_used_; at += Unit::block_size) {
-    file.put({memory_.get() + at, std::min(Unit::block_size, memory_used_ - at)});
-  }
+  file.put({memory_.get() + memory_front_, memory_used_ - memory_front_});
   memory_.reset();
   memory_capacity_ = memory_used_ = memory_front_ = 0;
   file_base_ = begin_;

@@ -201,6 +201,10 @@ void Unit::make_room(std::size_t n) {
   }
 }
 
+void Unit::put_in_blocks(std::string_view text) {
+  for (std::size_t at = 0; at < text.size(); at += block_size) put(text.substr(at, block_size));
+}
+
 void Unit::end_statement() {
   if (show_each_statement_) flush();
 }

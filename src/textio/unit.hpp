@@ -118,7 +118,13 @@ class Unit {
   }
   // Gives back the last n bytes claimed, as if they had not been.
   void give_back(std::size_t n) { out_used_ -= n; }
+  // A text longer than a block goes a block at a time, so that the buffer
+  // stays a block, not the longest text, for the rest of the run.
   void put(std::string_view text) {
+    if (text.size() > block_size) {
+      put_in_blocks(text);
+      return;
+    }
     if (!text.empty()) std::memcpy(claim(text.size()), text.data(), text.size());
   }
   void put_blanks(std::size_t n) {
@@ -168,6 +174,7 @@ class Unit {
   };
 
   void make_room(std::size_t n);
+  void put_in_blocks(std::string_view text);
   void flush();
   // Adds the first `consumed` bytes of in_buf_ to those kept.
   void keep(std::size_t consumed);
