@@ -130,9 +130,16 @@ double total(Doubles lane) { return lane[0] + lane[1]; }
 
 template <bool wind>
 void add_all(PairSums& sums, const WindowSeries& x, const WindowSeries& y, std::size_t begin, std::size_t count) {
+  const std::size_t end = begin + count;
+  if (sums.n == 0) {
+    std::size_t first = begin;
+    while (first < end && !is_pair<wind>(x, y, first)) ++first;
+    if (first == end) return;
+    sums.x0 = x.level[first];
+    sums.y0 = y.level[first];
+  }
   LaneSums lane;
   std::size_t k = begin;
-  const std::size_t end = begin + count;
   for (; k + lanes <= end; k += lanes) add_lanes<wind>(lane, sums, x, y, k);
   sums.n += lane.n;
   sums.x += total(lane.x);
@@ -146,14 +153,6 @@ void add_all(PairSums& sums, const WindowSeries& x, const WindowSeries& y, std::
 }
 
 }  // namespace
-
-std::optional<std::size_t> first_pair(const WindowSeries& x, const WindowSeries& y, std::size_t begin,
-                                      std::size_t count, bool wind) {
-  for (std::size_t k = begin; k < begin + count; ++k) {
-    if (wind ? is_pair<true>(x, y, k) : is_pair<false>(x, y, k)) return k;
-  }
-  return std::nullopt;
-}
 
 void add_pairs(PairSums& sums, const WindowSeries& x, const WindowSeries& y, std::size_t begin, std::size_t count,
                bool wind) {

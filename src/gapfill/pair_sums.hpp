@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 
 #include "gapfill/calibration_rings.hpp"
 
@@ -22,12 +21,8 @@ struct PairSums {
   double sin = 0, cos = 0;  // of the direction differences, station minus donor
 };
 
-// The slot of the first pair among slots begin..begin+count-1, if any.
-std::optional<std::size_t> first_pair(const WindowSeries& x, const WindowSeries& y, std::size_t begin,
-                                      std::size_t count, bool wind);
-
-// Adds the pairs among slots begin..begin+count-1 to `sums`, whose x0 and
-// y0 are set. The sums are taken two slots at a time, side by side, then
+// Adds the pairs among slots begin..begin+count-1 to `sums`; the first pair
+// added to sums of none gives x0 and y0. The sums are taken two slots at a time, side by side, then
 // added together in a fixed order: the same slots give the same sums, with
 // a vector unit or without.
 void add_pairs(PairSums& sums, const WindowSeries& x, const WindowSeries& y, std::size_t begin, std::size_t count,

@@ -16,7 +16,6 @@ namespace palbrex::gapfill {
 namespace {
 
 using surfdat::OwnedField;
-using surfdat::Quantity;
 
 constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
@@ -113,15 +112,9 @@ SubstituteFill::Fit SubstituteFill::calibrate(std::size_t donor) {
   const std::int64_t from = std::max(rings_->oldest(), first_ - neighbours_.calibration);
   const WindowSeries xs = rings_->window(v_, donor, from, first_);
   const WindowSeries ys = rings_->window(v_, station_, from, first_);
-  std::optional<std::size_t> first;
-  rings_->over(from, first_, [&](std::size_t begin, std::size_t count) {
-    if (!first) first = first_pair(xs, ys, begin, count, wind_);
-  });
-  if (!first) return {};
   PairSums sums;
-  sums.x0 = xs.level[*first];
-  sums.y0 = ys.level[*first];
   rings_->over(from, first_, [&](std::size_t begin, std::size_t count) { add_pairs(sums, xs, ys, begin, count, wind_); });
+  if (sums.n == 0) return {};
   Fit fit;
   fit.pairs = sums.n;
   const double n = static_cast<double>(sums.n);
@@ -158,7 +151,7 @@ std::optional<Decision> SubstituteFill::decide(const surfdat::SurfRecord* /*clos
 
 Decision SubstituteFill::substituted(std::size_t donor, const Fit& fit, std::int32_t missing_steps) const {
   const OwnedField& level = variable_->owned()[0];
-  const bool whole = surfdat::field_of(level.value).kind == surfdat::ValueKind::integer;
+  const bool whole = !surfdat::is_real(level.value);
   std::vector<StepValues> steps;
   for (std::int64_t t = first_; t < first_ + missing_steps; ++t) {
     const double x = rings_->level(v_, donor, t);

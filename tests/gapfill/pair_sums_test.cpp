@@ -14,7 +14,6 @@
 namespace {
 
 using palbrex::gapfill::add_pairs;
-using palbrex::gapfill::first_pair;
 using palbrex::gapfill::PairSums;
 using palbrex::gapfill::WindowSeries;
 
@@ -39,10 +38,6 @@ struct Series {
 
 PairSums sums_over(const Series& x, const Series& y, std::size_t begin, std::size_t count, bool wind) {
   PairSums sums;
-  auto first = first_pair(x.window(), y.window(), begin, count, wind);
-  if (!first) return sums;
-  sums.x0 = x.level[*first];
-  sums.y0 = y.level[*first];
   add_pairs(sums, x.window(), y.window(), begin, count, wind);
   return sums;
 }
